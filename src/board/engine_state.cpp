@@ -1,0 +1,3 @@
+#include "board/engine_state.h"
+
+EngineState engineState;

@@ -1,0 +1,298 @@
+#include "board/movegen.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board/tables.h"
+
+const int8_t startSquare[32] = {4,  3,  0,  7,  2,  5,  1,  6,  8,  9,  10, 11, 12, 13, 14, 15,
+                                60, 59, 56, 63, 58, 61, 57, 62, 48, 49, 50, 51, 52, 53, 54, 55};
+const int8_t startKind[32] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT,
+                              WHITE_PAWN, WHITE_PAWN, WHITE_PAWN, WHITE_PAWN,
+                              WHITE_PAWN, WHITE_PAWN, WHITE_PAWN, WHITE_PAWN,
+                              KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT,
+                              BLACK_PAWN, BLACK_PAWN, BLACK_PAWN, BLACK_PAWN,
+                              BLACK_PAWN, BLACK_PAWN, BLACK_PAWN, BLACK_PAWN};
+const int16_t startValue[32] = {4400, 4400, 2200, 2200, 1300, 1300, 1200, 1200,
+                                400,  400,  400,  400,  400,  400,  400,  400,
+                                4400, 4400, 2200, 2200, 1300, 1300, 1200, 1200,
+                                400,  400,  400,  400,  400,  400,  400,  400};
+
+void setStartPieces(Position& pos) {
+  for (int s = 0; s < 64; ++s) pos.board[s] = EMPTY;
+  for (int i = 0; i < 32; ++i) {
+    pos.pieceSquare[i] = startSquare[i];
+    pos.board[startSquare[i]] = i;
+    pos.pieceKind[i] = startKind[i];
+    pos.pieceValue[i] = startValue[i];
+  }
+  pos.pieceKind[EMPTY] = NO_KIND;
+  pos.pieceValue[EMPTY] = 0;
+  for (int i = 0; i < 4; ++i) pos.castling[i] = CASTLE_ALLOWED;
+}
+
+bool squareAttacked(const Position& pos, int target, int attacker) {
+  const SideConstants& a = sideConstants[attacker];
+  for (int i = a.firstSlot; i < a.firstSlot + 16; ++i) {
+    const int s = pos.pieceSquare[i];
+    if (s < 0) continue;
+    const int d = lineStep[s][target];
+    if (d == 0) continue;
+    const int kind = pos.pieceKind[i];
+    switch (stepKind[std::abs(d)]) {
+      case STEP_STRAIGHT:
+      case STEP_DIAGONAL: {
+        const bool straight = stepKind[std::abs(d)] == STEP_STRAIGHT;
+        const bool slider = kind == QUEEN || kind == (straight ? ROOK : BISHOP);
+        if (slider) {
+          int sq = s + d;
+          while (sq != target && pos.board[sq] == EMPTY) sq += d;
+          if (sq == target) return true;
+        } else if (s + d == target) {
+          if (i == a.kingSlot) return true;
+          // A pawn attacks one diagonal step in its direction of travel.
+          if (!straight && kind == a.pawnKind && (d > 0) == (a.pawnDir > 0)) return true;
+        }
+        break;
+      }
+      case STEP_KNIGHT:
+        if (kind == KNIGHT) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool insufficientMaterial(const Position& pos) {
+  int count[2] = {0, 0};
+  int lone[2] = {-1, -1};
+  for (int side = 0; side < 2; ++side) {
+    for (int i = side * 16 + 1; i < side * 16 + 16; ++i) {
+      if (pos.pieceSquare[i] < 0) continue;
+      ++count[side];
+      lone[side] = i;
+    }
+  }
+  if (count[0] >= 2 || count[1] >= 2) return false;
+  if (count[0] == 0 && count[1] == 0) return true;
+  if (count[0] == 1 && count[1] == 1) {
+    if (pos.pieceKind[lone[0]] != BISHOP || pos.pieceKind[lone[1]] != BISHOP) return false;
+    const int s0 = pos.pieceSquare[lone[0]], s1 = pos.pieceSquare[lone[1]];
+    return (fileOf(s0) + rankOf(s0)) % 2 == (fileOf(s1) + rankOf(s1)) % 2;
+  }
+  const int only = count[0] == 1 ? lone[0] : lone[1];
+  const int kind = pos.pieceKind[only];
+  return kind == BISHOP || kind == KNIGHT;
+}
+
+namespace {
+
+// Castling right lost when the given slot of `side` moves or is captured.
+inline void loseRookRight(Position& p, const SideConstants& c, int slot) {
+  if (slot == c.shortRookSlot && p.castling[c.shortCastleIndex] == CASTLE_ALLOWED)
+    p.castling[c.shortCastleIndex] = CASTLE_LOST;
+  else if (slot == c.longRookSlot && p.castling[c.longCastleIndex] == CASTLE_ALLOWED)
+    p.castling[c.longCastleIndex] = CASTLE_LOST;
+}
+
+// Makes `move` of side M on p (no legality test); returns the captured slot.
+template <int M>
+int applyMove(Position& p, Move move) {
+  constexpr int O = 1 - M;
+  const SideConstants& me = sideConstants[M];
+  const SideConstants& them = sideConstants[O];
+  const int from = moveFrom(move), to = moveTo(move);
+  const int piece = p.board[from];
+  int captured = p.board[to];
+  p.board[from] = EMPTY;
+  p.pieceSquare[piece] = to;
+  p.board[to] = piece;
+  const int sign = M == WHITE ? 1 : -1;
+  if (captured != EMPTY) {
+    p.pieceSquare[captured] = -1;
+    p.materialBalance += sign * p.pieceValue[captured];
+    if (p.pieceKind[captured] == them.pawnKind) {
+      --p.pawnCount[O];
+    } else {
+      --p.pieceCount[O];
+      p.nonPawnMaterial[O] -= p.pieceValue[captured];
+    }
+    loseRookRight(p, them, captured);
+  }
+  switch (moveKind(move)) {
+    case MOVE_NORMAL:
+      if (p.castling[me.shortCastleIndex] == CASTLE_ALLOWED || p.castling[me.longCastleIndex] == CASTLE_ALLOWED) {
+        if (piece == me.kingSlot) {
+          p.castling[me.shortCastleIndex] = CASTLE_LOST;
+          p.castling[me.longCastleIndex] = CASTLE_LOST;
+        } else {
+          loseRookRight(p, me, piece);
+        }
+      }
+      break;
+    case MOVE_CASTLE_SHORT:
+    case MOVE_CASTLE_LONG: {
+      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
+      const int rook = isShort ? me.shortRookSlot : me.longRookSlot;
+      const int corner = me.homeRank * 8 + (isShort ? 7 : 0);
+      const int dest = me.homeRank * 8 + (isShort ? 5 : 3);
+      p.board[corner] = EMPTY;
+      p.board[dest] = rook;
+      p.pieceSquare[rook] = dest;
+      p.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
+      p.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
+      break;
+    }
+    case MOVE_EN_PASSANT: {
+      const int victimSq = to - me.pawnDir;
+      captured = p.board[victimSq];
+      if (captured != EMPTY) {
+        p.board[victimSq] = EMPTY;
+        p.pieceSquare[captured] = -1;
+        p.materialBalance += sign * p.pieceValue[captured];
+        --p.pawnCount[O];
+      }
+      break;
+    }
+    default: {  // promotions
+      static constexpr int valueSlot[4] = {1, 2, 4, 6};
+      const int kindIndex = int((move >> 12) & 3);
+      const int v = p.pieceValue[valueSlot[kindIndex]];
+      p.pieceKind[piece] = QUEEN + kindIndex;
+      p.nonPawnMaterial[M] += v;
+      --p.pawnCount[M];
+      ++p.pieceCount[M];
+      p.materialBalance += sign * (v - p.pieceValue[piece]);
+      p.pieceValue[piece] = v;
+      break;
+    }
+  }
+  return captured;
+}
+
+// True when M's king is left attacked after `move` (for castling also the
+// square passed and the from-square).
+template <int M>
+bool kingLeftAttacked(const Position& p, Move move) {
+  constexpr int O = 1 - M;
+  const int kingSq = p.pieceSquare[sideConstants[M].kingSlot];
+  if (kingSq < 0) return false;
+  if (squareAttacked(p, kingSq, O)) return true;
+  const Move kind = moveKind(move);
+  if (move != 0 && (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG)) {
+    const int to = moveTo(move);
+    if (squareAttacked(p, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, O)) return true;
+    if (squareAttacked(p, moveFrom(move), O)) return true;
+  }
+  return false;
+}
+
+// Lists the pseudo-legal moves of side O; returns the number written.
+template <int O>
+int listMoves(const Position& p, Move* list, Move lastMove) {
+  constexpr int M = 1 - O;
+  const SideConstants& me = sideConstants[O];
+  const int enemyBits = sideConstants[M].colourBits;
+  int n = 0;
+  for (int i = me.firstSlot; i < me.firstSlot + 16; ++i) {
+    const int s = p.pieceSquare[i];
+    if (s < 0) continue;
+    const int kind = p.pieceKind[i];
+    if (kind == me.pawnKind) {
+      const PawnStep* e = pawnMoveTable[O][s];
+      while (e->target >= 0) {
+        const int t = e->target;
+        const int b = p.board[t];
+        bool listed;
+        if (e->flags & PAWN_PUSH) {
+          if (b != EMPTY) { e += e->skip; continue; }
+          listed = true;
+        } else {
+          listed = b != EMPTY && colourBits(b) == enemyBits;
+        }
+        if (listed) {
+          const Move m = makeMoveWord(s, t);
+          if (e->flags & PAWN_PROMOTES) {
+            list[n++] = m | MOVE_PROMOTE_QUEEN;
+            list[n++] = m | MOVE_PROMOTE_ROOK;
+            list[n++] = m | MOVE_PROMOTE_BISHOP;
+            list[n++] = m | MOVE_PROMOTE_KNIGHT;
+          } else {
+            list[n++] = m;
+          }
+        }
+        ++e;
+      }
+    } else if (kind >= KING && kind <= KNIGHT) {
+      const StepEntry* e = moveTable[kind][s];
+      while (e->target >= 0) {
+        const int b = p.board[e->target];
+        if (b == EMPTY) {
+          list[n++] = makeMoveWord(s, e->target);
+          ++e;
+        } else {
+          if (colourBits(b) == enemyBits) list[n++] = makeMoveWord(s, e->target);
+          e += e->skip;
+        }
+      }
+    }
+  }
+  // En passant, only after a double step made in this call.
+  if (lastMove != 0) {
+    const int to = moveTo(lastMove), from = moveFrom(lastMove);
+    const SideConstants& mover = sideConstants[M];
+    const int piece = p.board[to];
+    if (piece != EMPTY && p.pieceKind[piece] == mover.pawnKind && rankOf(from) == mover.pawnStartRank &&
+        to - from == 2 * mover.pawnDir) {
+      const int passed = from + mover.pawnDir;
+      const int f = fileOf(to);
+      for (int side = -1; side <= 1; side += 2) {
+        if ((side < 0 && f == 0) || (side > 0 && f == 7)) continue;
+        const int b = p.board[to + side];
+        if (b != EMPTY && colourBits(b) == me.colourBits && p.pieceKind[b] == me.pawnKind)
+          list[n++] = makeMoveWord(to + side, passed, MOVE_EN_PASSANT);
+      }
+    }
+  }
+  // Castling: rights and empty squares here; attacks are tested with the move.
+  const int home = me.homeRank * 8;
+  if (p.castling[me.shortCastleIndex] == CASTLE_ALLOWED && p.board[home + 5] == EMPTY && p.board[home + 6] == EMPTY)
+    list[n++] = me.shortCastle;
+  if (p.castling[me.longCastleIndex] == CASTLE_ALLOWED && p.board[home + 1] == EMPTY &&
+      p.board[home + 2] == EMPTY && p.board[home + 3] == EMPTY)
+    list[n++] = me.longCastle;
+  return n;
+}
+
+}  // namespace
+
+template <int Side>
+uint32_t makeMove(Move* list, Move move, Position* pos) {
+  constexpr int M = Side;
+  constexpr int O = 1 - Side;
+  Position p;
+  std::memcpy(&p, pos, sizeof p);
+  int captured = EMPTY;
+  if (move != 0) captured = applyMove<M>(p, move);
+  if (kingLeftAttacked<M>(p, move)) return move | MOVE_ILLEGAL;
+  p.lastMove = int32_t((move & 0xFFFF) | uint32_t(captured) << 16);
+  if (list == nullptr) return move;
+
+  const int n = listMoves<O>(p, list, move);
+  int legal = 0;
+  for (int i = 0; i < n; ++i) {
+    list[i] = makeMove<O>(nullptr, list[i], &p);
+    if (!isIllegalEntry(list[i])) ++legal;
+  }
+  list[n] = 0;
+  std::memcpy(pos, &p, sizeof p);
+  if (legal == 0)
+    return makeMove<O>(nullptr, 0, &p) == MOVE_ILLEGAL ? STATUS_CHECKMATE : STATUS_STALEMATE;
+  if (insufficientMaterial(p)) return STATUS_INSUFFICIENT_MATERIAL;
+  return move;
+}
+
+template uint32_t makeMove<WHITE>(Move*, Move, Position*);
+template uint32_t makeMove<BLACK>(Move*, Move, Position*);

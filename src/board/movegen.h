@@ -1,0 +1,48 @@
+// The game generators: make a move on a Position, test the mover's king, and
+// list the other colour's replies with their illegal marks.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+
+// Per-colour constants of the generators, indexed by side.
+struct SideConstants {
+  int kingSlot;
+  int firstSlot;        // first slot of the side (0 or 16)
+  int pawnKind;
+  int pawnDir;          // +8 for White, -8 for Black
+  int shortRookSlot, longRookSlot;
+  int shortCastleIndex, longCastleIndex;  // into Position::castling
+  int homeRank;         // 0 or 7
+  int pawnStartRank;    // rank a double step starts from
+  Move shortCastle, longCastle;
+  int colourBits;       // colour bits of the side's board entries
+};
+inline constexpr SideConstants sideConstants[2] = {
+    {0, 0, WHITE_PAWN, 8, 3, 2, WHITE_SHORT, WHITE_LONG, 0, 1,
+     WHITE_CASTLE_SHORT_MOVE, WHITE_CASTLE_LONG_MOVE, 0x00},
+    {16, 16, BLACK_PAWN, -8, 19, 18, BLACK_SHORT, BLACK_LONG, 7, 6,
+     BLACK_CASTLE_SHORT_MOVE, BLACK_CASTLE_LONG_MOVE, 0x10},
+};
+
+// Makes `move` of colour Side (0 = none) on `pos`, then lists the other colour's
+// replies into `list` (null = pure legality test, nothing written back).
+// Returns the move, move | MOVE_ILLEGAL, or a STATUS_ word.
+template <int Side>
+uint32_t makeMove(Move* list, Move move, Position* pos);
+
+inline uint32_t makeWhiteMove(Move* list, Move move, Position* pos) { return makeMove<WHITE>(list, move, pos); }
+inline uint32_t makeBlackMove(Move* list, Move move, Position* pos) { return makeMove<BLACK>(list, move, pos); }
+// The generator of the given colour.
+inline uint32_t makeSideMove(int side, Move* list, Move move, Position* pos) {
+  return side == WHITE ? makeWhiteMove(list, move, pos) : makeBlackMove(list, move, pos);
+}
+
+// True when square `target` is attacked by colour `attacker` on `pos`.
+bool squareAttacked(const Position& pos, int target, int attacker);
+
+// Dead draw: neither side can mate with what is left.
+bool insufficientMaterial(const Position& pos);
+
+// Puts the 32 slots on their start squares with start kinds and values, all castling allowed.
+void setStartPieces(Position& pos);

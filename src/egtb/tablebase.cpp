@@ -1,0 +1,4 @@
+#include "egtb/tablebase.h"
+
+// No tablebase access layer yet: every probe finds nothing.
+void initTablebasesFromConfiguration() {}

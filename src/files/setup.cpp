@@ -1,0 +1,274 @@
+#include "files/setup.h"
+
+#include <cstring>
+#include <utility>
+
+#include "board/engine_state.h"
+#include "board/movegen.h"
+#include "game/game.h"
+#include "game/position_key.h"
+
+namespace {
+
+bool slotFree(const Game& game, int slot) { return game.gameBoard.pieceSquare[slot] < 0; }
+
+// Puts a man of the given kind into a slot; a man already on the square is taken off.
+int record(Game& game, int slot, int kind, int square) {
+  removeMan(game, square);
+  GameBoard& b = game.gameBoard;
+  b.pieceSquare[slot] = square;
+  b.board[square] = slot;
+  b.pieceKind[slot] = kind;
+  return slot;
+}
+
+// The highest free pawn slot of a colour, for a man whose own slots are taken.
+int freePawnSlot(const Game& game, int base) {
+  for (int slot = base + 15; slot >= base + 8; --slot)
+    if (slotFree(game, slot)) return slot;
+  return -1;
+}
+
+// Exchanges what two slots hold (square, kind, value).
+void swapSlots(Game& game, int a, int b) {
+  GameBoard& g = game.gameBoard;
+  const int sa = g.pieceSquare[a], sb = g.pieceSquare[b];
+  std::swap(g.pieceKind[a], g.pieceKind[b]);
+  std::swap(g.pieceValue[a], g.pieceValue[b]);
+  g.pieceSquare[a] = sb;
+  g.pieceSquare[b] = sa;
+  if (sb >= 0) g.board[sb] = a;
+  if (sa >= 0) g.board[sa] = b;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool atEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+void clearSetupBoard(Game& game) {
+  GameBoard& b = game.gameBoard;
+  for (int i = 0; i < 32; ++i) {
+    b.pieceSquare[i] = -1;
+    b.pieceValue[i] = 0;
+  }
+  for (int s = 0; s < 64; ++s) b.board[s] = EMPTY;
+  b.pieceKind[EMPTY] = NO_KIND;
+  b.pieceValue[EMPTY] = 0;
+}
+
+void clearBoardForEdit(Game& game) {
+  clearSetupBoard(game);
+  record(game, 0, KING, 4);
+  record(game, 16, KING, 60);
+}
+
+void removeMan(Game& game, int square) {
+  GameBoard& b = game.gameBoard;
+  const int slot = b.board[square];
+  if (slot == EMPTY) return;
+  b.pieceSquare[slot] = -1;
+  b.board[square] = EMPTY;
+}
+
+int placePiece(Game& game, int colour, int kind, int square) {
+  if (square < 0 || square > 63) return -1;
+  const int base = colour == BLACK ? 16 : 0;
+  const int file = fileOf(square);
+  int first = -1, second = -1;
+  switch (kind) {
+    case KING:
+      if (!slotFree(game, base)) return -1;
+      return record(game, base, KING, square);
+    case QUEEN: first = 1; break;
+    case ROOK: first = file >= 4 ? 3 : 2; second = file >= 4 ? 2 : 3; break;
+    case BISHOP: {
+      const bool dark = (file + rankOf(square)) % 2 == 0;
+      // White keeps its dark-squared bishop in slot 4, Black its light-squared one in 20.
+      first = (dark == (colour == WHITE)) ? 4 : 5;
+      second = first == 4 ? 5 : 4;
+      break;
+    }
+    case KNIGHT: first = file >= 4 ? 7 : 6; second = file >= 4 ? 6 : 7; break;
+    default: return -1;
+  }
+  int slot = -1;
+  if (slotFree(game, base + first)) slot = base + first;
+  else if (second >= 0 && slotFree(game, base + second)) slot = base + second;
+  else slot = freePawnSlot(game, base);
+  if (slot < 0) return -1;
+  return record(game, slot, kind, square);
+}
+
+int placePawn(Game& game, int colour, int square) {
+  if (square < 0 || square > 63) return -1;
+  const int base = colour == BLACK ? 24 : 8;
+  const int file = fileOf(square);
+  const int tries[5] = {0, -1, 1, -2, 2};
+  for (int d : tries) {
+    const int f = file + d;
+    if (f < 0 || f > 7) continue;
+    if (slotFree(game, base + f))
+      return record(game, base + f, colour == BLACK ? BLACK_PAWN : WHITE_PAWN, square);
+  }
+  return -1;
+}
+
+void inferCastling(Game& game) {
+  const GameBoard& b = game.gameBoard;
+  for (int i = 0; i < 4; ++i) game.castling[i] = CASTLE_LOST;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    const int home = c.homeRank * 8;
+    const int king = b.pieceSquare[c.kingSlot];
+    if (king == home + 4) {
+      if (b.pieceSquare[c.shortRookSlot] == home + 7) game.castling[c.shortCastleIndex] = CASTLE_ALLOWED;
+      if (b.pieceSquare[c.longRookSlot] == home + 0) game.castling[c.longCastleIndex] = CASTLE_ALLOWED;
+    }
+    if (king >= 0 && game.castling[c.shortCastleIndex] == CASTLE_LOST &&
+        game.castling[c.longCastleIndex] == CASTLE_LOST)
+      game.castling[fileOf(king) >= 4 ? c.shortCastleIndex : c.longCastleIndex] = CASTLE_DONE;
+  }
+}
+
+void failSetup(Game& game) {
+  game.moveList[0] = 0;
+  game.resultState = 1;
+  game.plyIndex = -1;
+  resetHistory(game);
+  game.lastMoveMade = game.ponderMove = 0;
+  exportPosition(game, game.position);
+}
+
+int finishSetup(Game& game, int side) {
+  GameBoard& b = game.gameBoard;
+  for (int s = 0; s < 64; ++s) b.board[s] = EMPTY;
+  int balance = 0;
+  for (int slot = 0; slot < 32; ++slot) {
+    if (b.pieceSquare[slot] < 0) continue;
+    b.board[b.pieceSquare[slot]] = slot;
+    balance += slot < 16 ? b.pieceValue[slot] : -b.pieceValue[slot];
+  }
+  game.position.materialBalance = balance;
+  game.position.phase = 0;
+
+  game.resultState = 0;
+  game.sideToMove = side;
+  engineState.rootSide.store(side, std::memory_order_relaxed);
+  game.position.halfmoveClock = 0;
+  game.plyIndex = -1;
+  bookMissesLeft = BOOK_MISS_LIMIT;
+  resetHistory(game);
+  game.standardStart = 0;
+  game.epSquare = 0;  // a set-up position offers no en-passant capture
+  clearRepetitionTable(game.repetition);
+  game.lastMoveMade = game.ponderMove = game.ponderReply = 0;
+  game.ponderTime = game.ponderDepth = game.ponderScore = 0;
+  game.resignCount = game.lastScore = 0;
+  game.lastBookPly = -1;
+
+  makePositionKey(game, game.setupText, sizeof game.setupText);
+  game.hasSetupText = 1;
+
+  exportPosition(game, game.position);
+  const uint32_t r = makeSideMove(1 - side, game.moveList, 0, &game.position);
+  if (r & MOVE_ILLEGAL) {
+    game.moveList[0] = 0;  // the generator leaves the list untouched
+    game.resultState = 1;
+    return int(MOVE_ILLEGAL);
+  }
+  if (r == STATUS_CHECKMATE) game.resultState = 2;
+  else if (r == STATUS_STALEMATE) game.resultState = 3;
+  return 0;
+}
+
+int squareFromText(const char* text) {
+  char f = text[0];
+  if (f >= 'A' && f <= 'H') f = char(f - 'A' + 'a');
+  if (f < 'a' || f > 'h') return -1;
+  const char r = text[1];
+  if (r < '1' || r > '8') return -1;
+  return (f - 'a') + 8 * (r - '1');
+}
+
+int setupFromFen(Game& game, const char* text) {
+  const char* p = text;
+  while (isSpace(*p)) ++p;
+  clearSetupBoard(game);
+  for (int rank = 7; rank >= 0; --rank) {
+    int file = 0;
+    while (file <= 7) {
+      const char c = *p;
+      if (atEnd(c)) {
+        failSetup(game);
+        return -2;
+      }
+      ++p;
+      if (c >= '0' && c <= '9') {
+        file += c - '0';
+        continue;
+      }
+      const bool white = c >= 'A' && c <= 'Z';
+      const char upper = white ? c : char(c - 'a' + 'A');
+      const int square = rank * 8 + file;
+      int slot = 0;
+      switch (upper) {
+        case 'K': slot = placePiece(game, white ? WHITE : BLACK, KING, square); break;
+        case 'Q': slot = placePiece(game, white ? WHITE : BLACK, QUEEN, square); break;
+        case 'R': slot = placePiece(game, white ? WHITE : BLACK, ROOK, square); break;
+        case 'B': slot = placePiece(game, white ? WHITE : BLACK, BISHOP, square); break;
+        case 'N': slot = placePiece(game, white ? WHITE : BLACK, KNIGHT, square); break;
+        case 'P': slot = placePawn(game, white ? WHITE : BLACK, square); break;
+        default: break;  // any other character takes one square
+      }
+      if (slot < 0) {
+        failSetup(game);
+        return -2;
+      }
+      ++file;
+    }
+    // Step over the separator after the rank (the '/' or the blank after rank 1).
+    if (!atEnd(*p)) ++p;
+  }
+  if (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0) {
+    failSetup(game);
+    return -2;
+  }
+  while (isSpace(*p)) ++p;
+  int side = WHITE;  // an absent side field reads as White
+  if (!atEnd(*p)) {
+    side = (*p == 'w' || *p == 'W') ? WHITE : BLACK;
+    ++p;
+    while (isSpace(*p)) ++p;
+  }
+  inferCastling(game);
+  // Castling letters add rights only where king and rook stand on their squares.
+  GameBoard& b = game.gameBoard;
+  struct Grant { char letter; int side; bool isShort; };
+  static constexpr Grant grants[4] = {{'K', WHITE, true}, {'Q', WHITE, false}, {'k', BLACK, true}, {'q', BLACK, false}};
+  for (const Grant& g : grants) {
+    if (*p != g.letter) continue;
+    ++p;
+    const SideConstants& c = sideConstants[g.side];
+    const int home = c.homeRank * 8;
+    const int rookSlot = g.isShort ? c.shortRookSlot : c.longRookSlot;
+    const int corner = home + (g.isShort ? 7 : 0);
+    const int otherCorner = home + (g.isShort ? 0 : 7);
+    // A rook on the corner in another slot trades slots with the wing's rook slot,
+    // so that castling moves the man that is there.
+    const int onCorner = b.board[corner];
+    if (b.pieceSquare[c.kingSlot] == home + 4 && onCorner != EMPTY && onCorner != rookSlot &&
+        (onCorner & 0x10) == (rookSlot & 0x10) && b.pieceKind[onCorner] == ROOK &&
+        b.pieceSquare[rookSlot] != otherCorner)
+      swapSlots(game, onCorner, rookSlot);
+    if (b.pieceSquare[c.kingSlot] == home + 4 && b.pieceSquare[rookSlot] == home + (g.isShort ? 7 : 0) &&
+        b.pieceKind[rookSlot] == ROOK) {
+      const int index = g.isShort ? c.shortCastleIndex : c.longCastleIndex;
+      game.castling[index] = CASTLE_ALLOWED;
+      // A granted right replaces the castled mark inferred for a king without rights.
+      const int other = g.isShort ? c.longCastleIndex : c.shortCastleIndex;
+      if (game.castling[other] == CASTLE_DONE) game.castling[other] = CASTLE_LOST;
+    }
+  }
+  return finishSetup(game, side);
+}

@@ -1,0 +1,294 @@
+#include "game/command_loop.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "board/position.h"
+#include "book/learning.h"
+#include "egtb/tablebase.h"
+#include "files/position_file.h"
+#include "game/banner.h"
+#include "game/configuration.h"
+#include "game/edit_mode.h"
+#include "game/game.h"
+#include "game/log.h"
+#include "game/notation.h"
+#include "game/status.h"
+#include "game/thinking.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr long NUMBER_BOUND = 1000000000L;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Reads fields by a pattern: 'd' an integer (leading blanks skipped), ' ' any run of
+// blanks, other characters themselves. Returns the number of integers read.
+int scanFields(const char* text, const char* pattern, int* out) {
+  int fields = 0;
+  const char* p = text;
+  for (const char* q = pattern; *q; ++q) {
+    if (*q == 'd') {
+      int value;
+      const int used = readBoundedInt(p, &value);
+      if (used == 0) break;
+      out[fields++] = value;
+      p += used;
+    } else if (*q == ' ') {
+      while (isBlank(*p)) ++p;
+    } else {
+      if (*p != *q) break;
+      ++p;
+    }
+  }
+  return fields;
+}
+
+void doGo(Game& game, LoopState& loop) {
+  if (engineState.searchRunning.load() || game.resultState != 0) return;
+  loop.engineSide = game.sideToMove;
+  loop.forceMode = 0;
+  engineState.stopRequest.store(0);
+  allocateTime(game);
+  engineState.searchRunning.store(1);
+  if (!startSearchThread(game, &loop.searchResult)) engineState.searchRunning.store(0);
+}
+
+void doLevel(const char* args) {
+  int f[4] = {0, 0, 0, 0};
+  incrementSeconds.store(0);
+  int n;
+  bool ok;
+  if (strchr(args, ':')) {
+    n = scanFields(args, "d d:d d", f);
+    ok = n >= 3;
+    if (n >= 1) movesPerControl.store(f[0]);
+    if (n >= 3) baseSeconds.store(f[1] * 60 + f[2]);
+    if (n >= 4) incrementSeconds.store(f[3]);
+  } else {
+    n = scanFields(args, "d d d", f);
+    ok = n >= 2;
+    if (n >= 1) movesPerControl.store(f[0]);
+    if (n >= 2) baseSeconds.store(f[1] * 60);
+    if (n >= 3) incrementSeconds.store(f[2]);
+  }
+  if (!ok) {
+    printf("Error (command not legal)\n");
+    fflush(stdout);
+  }
+}
+
+void doClock(std::atomic<int>& clock, const char* args) {
+  int n = 0;
+  readBoundedInt(args, &n);
+  if (n != 0) clock.store(n / 10);
+}
+
+void doName(const char* args) {
+  static const char* const drawish[] = {"CRAFTY", "ANMON", "YACE", "RUFFIAN"};
+  for (const char* name : drawish)
+    if (strstr(args, name)) engineState.drawScore.store(100);
+}
+
+void doResult(Game& game, LoopState& loop, const char* line) {
+  stopSearch();
+  const char* blank = strchr(line, ' ');
+  if (!blank) return;
+  const char* text = blank + 1;
+  int code;
+  if (strncmp(text, "1/2-1/2", 7) == 0) code = 1;
+  else if (strncmp(text, "1-0", 3) == 0) code = loop.engineSide == 0 ? 2 : 0;
+  else code = loop.engineSide == 1 ? 2 : 0;
+  learnFromResult(game, code, loop.engineSide);
+  logText(text);
+  logText("\n");
+}
+
+void doMove(Game& game, LoopState& loop, const char* line) {
+  // Parse without reading the game while a search may still be running.
+  if (parseCoordinateMove(line, WHITE) == 0) {
+    printf("Error (unknown command): %s\n", line);
+    fflush(stdout);
+    return;
+  }
+  stopSearch();
+  const Move move = parseCoordinateMove(line, game.sideToMove);
+  logMove(game, move, nullptr);
+  const int r = makeGameMove(game, move);
+  if (r != 0) printResult(game, r, line);
+  if ((r == 0 || r > 3) && !loop.forceMode) doGo(game, loop);
+}
+
+void takeBack(Game& game, LoopState& loop, bool twice) {
+  stopSearch();
+  if (goToPly(game, -1) != 0) {
+    printf(twice ? "Error (command not legal now): remove\n" : "Error (command not legal now): undo\n");
+    fflush(stdout);
+    return;
+  }
+  if (twice) {
+    if (goToPly(game, -1) != 0) {
+      printf("Error (command not legal now): remove\n");
+      fflush(stdout);
+    }
+    return;
+  }
+  if (engineState.analyzeMode.load()) doGo(game, loop);
+}
+
+enum Match { EXACT, PREFIX };
+
+struct Command {
+  const char* word;
+  Match match;
+  int id;
+};
+
+enum CommandId {
+  CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
+  CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
+  CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
+  CMD_RESULT, CMD_PING
+};
+
+// Dispatch order matters: the first word that matches wins.
+constexpr Command commands[] = {
+    {"GO", PREFIX, CMD_GO},           {"FORCE", EXACT, CMD_FORCE},       {"?", EXACT, CMD_STOP},
+    {"UNDO", EXACT, CMD_UNDO},        {"REMOVE", EXACT, CMD_REMOVE},     {"LEVEL", PREFIX, CMD_LEVEL},
+    {"TIME", PREFIX, CMD_TIME},       {"OTIM", PREFIX, CMD_OTIM},        {"EXIT", EXACT, CMD_EXIT},
+    {"WHITE", EXACT, CMD_WHITE},      {"BLACK", EXACT, CMD_BLACK},       {".", EXACT, CMD_STATUS},
+    {"POST", EXACT, CMD_POST},        {"NOPOST", EXACT, CMD_NOPOST},     {"HARD", EXACT, CMD_HARD},
+    {"EASY", EXACT, CMD_EASY},        {"QUIT", EXACT, CMD_QUIT},         {"NEW", EXACT, CMD_NEW},
+    {"ANALYZE", EXACT, CMD_ANALYZE},  {"EDIT", EXACT, CMD_EDIT},         {"POSITION ", PREFIX, CMD_POSITION},
+    {"PRINT", EXACT, CMD_PRINT},      {"PARTIE ", PREFIX, CMD_PARTIE},   {"XBOARD", PREFIX, CMD_XBOARD},
+    {"RESET", PREFIX, CMD_RESET},     {"PROTOVER 2", PREFIX, CMD_PROTOVER}, {"NAME", PREFIX, CMD_NAME},
+    {"ACCEPTED", PREFIX, CMD_ACCEPTED}, {"RESULT", PREFIX, CMD_RESULT},  {"PING", PREFIX, CMD_PING},
+};
+
+int findCommand(const char* line) {
+  for (const Command& c : commands) {
+    const size_t n = strlen(c.word);
+    if (c.match == EXACT ? strcmp(line, c.word) == 0 : strncmp(line, c.word, n) == 0) return c.id;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int readBoundedInt(const char* text, int* out) {
+  const char* p = text;
+  while (isBlank(*p)) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (*p < '0' || *p > '9') return 0;
+  long value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value < NUMBER_BOUND) value = value * 10 + (*p - '0');
+    ++p;
+  }
+  if (value > NUMBER_BOUND) value = NUMBER_BOUND;
+  *out = int(negative ? -value : value);
+  return int(p - text);
+}
+
+void upperCaseLine(char* line) {
+  for (char* p = line; *p; ++p)
+    if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
+}
+
+bool dispatchLine(Game& game, LoopState& loop, char* line) {
+  switch (findCommand(line)) {
+    case CMD_GO: doGo(game, loop); break;
+    case CMD_FORCE: stopSearch(); loop.forceMode = 1; break;
+    case CMD_STOP: stopSearch(); break;
+    case CMD_UNDO: takeBack(game, loop, false); break;
+    case CMD_REMOVE: takeBack(game, loop, true); break;
+    case CMD_LEVEL: doLevel(line + 5); break;
+    // TIME matches an OTIM line too: the first letter decides which clock is set.
+    case CMD_TIME:
+    case CMD_OTIM: doClock(line[0] == 'T' ? ownClock : opponentClock, line + 4); break;
+    case CMD_EXIT: stopSearch(); engineState.analyzeMode.store(0); break;
+    case CMD_WHITE: loop.engineSide = 1; break;
+    case CMD_BLACK: loop.engineSide = 0; break;
+    case CMD_STATUS: printStatusLine(); break;
+    case CMD_POST: engineState.postThinking.store(1); break;
+    case CMD_NOPOST: engineState.postThinking.store(0); break;
+    case CMD_HARD: engineState.ponderEnabled.store(1); break;
+    case CMD_EASY: engineState.ponderEnabled.store(0); break;
+    case CMD_QUIT: stopSearch(); closeLog(); return false;
+    case CMD_NEW:
+      stopSearch();
+      loop.engineSide = 0;
+      loop.forceMode = 0;
+      newGame(game);
+      listGameMoves(game);
+      logNewGame();
+      if (engineState.analyzeMode.load()) doGo(game, loop);
+      break;
+    case CMD_ANALYZE:
+      stopSearch();
+      engineState.analyzeMode.store(1);
+      doGo(game, loop);
+      break;
+    case CMD_EDIT: stopSearch(); runEditMode(game); break;
+    case CMD_POSITION: {
+      stopSearch();
+      const int r = loadPositionFile(game, line + 9);
+      if (r == -1) printf("Quel Fichier?!\n");
+      else if (r == -2) printf("Erreur\n");
+      fflush(stdout);
+      break;
+    }
+    case CMD_PRINT: printGameBoard(game); break;
+    case CMD_PARTIE: stopSearch(); loadGameFile(game, line + 7); break;
+    case CMD_XBOARD:
+    case CMD_RESET:
+    case CMD_ACCEPTED: break;
+    case CMD_PROTOVER:
+      printf("feature myname=\"%sa\"  name=1 ping=1 analyze=1 done=1\n", loop.engineName);
+      fflush(stdout);
+      break;
+    case CMD_NAME: doName(line + 4); break;
+    case CMD_RESULT: doResult(game, loop, line); break;
+    case CMD_PING:
+      snprintf(loop.pendingReply, sizeof loop.pendingReply, "pong%s\n", line + 4);
+      fputs(loop.pendingReply, stdout);
+      loop.pendingReply[0] = '\0';
+      fflush(stdout);
+      break;
+    default: doMove(game, loop, line); break;
+  }
+  return true;
+}
+
+int runEngine(Game& game, int argc, char** argv) {
+  LoopState loop;
+  openLog(argc > 0 ? argv[0] : "quillon");
+  initClock();
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  listGameMoves(game);
+  const int batchStatus = applyConfiguration(game, argc, argv);
+  if (batchStatus >= 0) {
+    closeLog();
+    return batchStatus;
+  }
+  printBanner(loop.engineName);
+  initTablebasesFromConfiguration();
+  loop.pendingReply[0] = '\0';
+  char line[INPUT_LINE_SIZE];
+  while (fgets(line, sizeof line, stdin) != nullptr) {
+    line[strcspn(line, "\n")] = '\0';
+    upperCaseLine(line);
+    if (!dispatchLine(game, loop, line)) return 0;
+  }
+  stopSearch();
+  closeLog();
+  return 0;
+}

@@ -1,0 +1,25 @@
+// The protocol loop: start-up in its fixed order, then one command or move per line.
+#pragma once
+#include <cstdio>
+
+struct Game;
+
+constexpr int INPUT_LINE_SIZE = 200;  // a line is read in pieces of at most 199 characters
+
+// Loop state beside the game.
+struct LoopState {
+  int engineSide = 1;  // 0 the engine plays White, 1 Black
+  int forceMode = 0;
+  int searchResult = 0;  // written by the search thread
+  char engineName[16] = "";
+  char pendingReply[INPUT_LINE_SIZE + 8] = "";
+};
+
+// Runs start-up and the loop until QUIT or end of input; returns the exit status.
+int runEngine(Game& game, int argc, char** argv);
+// Dispatches one (already upper-cased) line; returns false when the loop must end.
+bool dispatchLine(Game& game, LoopState& loop, char* line);
+// Upper-cases ASCII letters in place.
+void upperCaseLine(char* line);
+// Reads an integer with its value bounded to +-1e9, so later arithmetic cannot overflow.
+int readBoundedInt(const char* text, int* out);

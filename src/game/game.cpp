@@ -1,0 +1,338 @@
+#include "game/game.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "board/engine_state.h"
+#include "board/hashkeys.h"
+#include "board/movegen.h"
+#include "board/tables.h"
+#include "game/log.h"
+#include "game/startup.h"
+#include "search/ttable.h"
+
+int bookMissesLeft = BOOK_MISS_LIMIT;
+int bookDisabled = 0;
+
+namespace {
+
+RepetitionTable gameRepetitionTable;  // owned by the command loop between searches
+
+void ensureHistory(Game& game, int needed) {
+  if (needed <= game.historyCapacity) return;
+  int capacity = game.historyCapacity;
+  while (capacity < needed) capacity += HISTORY_GROWTH;
+  auto* grown = static_cast<HistoryEntry*>(realloc(game.history, sizeof(HistoryEntry) * capacity));
+  if (!grown) {
+    fprintf(stderr, "out of memory for the game history\n");
+    exit(1);
+  }
+  game.history = grown;
+  game.historyCapacity = capacity;
+}
+
+// Lists the moves of the side to move in the unchanged working position.
+uint32_t listSideToMove(Game& game) {
+  return makeSideMove(1 - game.sideToMove, game.moveList, 0, &game.position);
+}
+
+// A legal en-passant capture stands in the list of the side to move.
+bool enPassantListed(const Move* list) {
+  for (const Move* e = list; *e != 0; ++e)
+    if (!isIllegalEntry(*e) && moveKind(*e) == MOVE_EN_PASSANT) return true;
+  return false;
+}
+
+// Undoes one history entry on the game board (the mover is the side not to move).
+void undoEntry(Game& game, const HistoryEntry& h) {
+  GameBoard& b = game.gameBoard;
+  const Move move = uint16_t(h.move);
+  const int from = moveFrom(move), to = moveTo(move);
+  const int piece = b.board[to];
+  b.board[from] = piece;
+  if (piece != EMPTY) b.pieceSquare[piece] = from;
+  b.board[to] = EMPTY;
+  if (h.captured != EMPTY) {
+    b.board[to] = h.captured;
+    b.pieceSquare[h.captured] = to;
+  }
+  game.sideToMove ^= 1;
+  const int mover = game.sideToMove;
+  const int home = mover == WHITE ? 0 : 56;
+  switch (moveKind(move)) {
+    case MOVE_CASTLE_SHORT: {
+      const int rook = b.board[home + 5];
+      b.board[home + 5] = EMPTY;
+      b.board[home + 7] = rook;
+      if (rook != EMPTY) b.pieceSquare[rook] = home + 7;
+      break;
+    }
+    case MOVE_CASTLE_LONG: {
+      const int rook = b.board[home + 3];
+      b.board[home + 3] = EMPTY;
+      b.board[home + 0] = rook;
+      if (rook != EMPTY) b.pieceSquare[rook] = home + 0;
+      break;
+    }
+    case MOVE_EN_PASSANT: {
+      const int victim = mover == WHITE ? to - 8 : to + 8;
+      b.board[to] = EMPTY;
+      if (h.captured != EMPTY) {
+        b.board[victim] = h.captured;
+        b.pieceSquare[h.captured] = victim;
+      }
+      break;
+    }
+    case MOVE_NORMAL:
+      break;
+    default:
+      b.pieceKind[piece] = mover == WHITE ? WHITE_PAWN : BLACK_PAWN;
+      break;
+  }
+}
+
+// Replays one history entry with the generator of the side to move, listing the replies.
+bool replayEntry(Game& game, const HistoryEntry& h) {
+  const Move move = uint16_t(h.move);
+  const int ep = enPassantTarget(game.gameBoard, move);
+  exportPosition(game, game.position);
+  const uint32_t r = makeSideMove(game.sideToMove, game.moveList, move, &game.position);
+  if (r & MOVE_ILLEGAL) return false;
+  importPosition(game, game.position);
+  game.sideToMove ^= 1;
+  game.epSquare = ep;
+  return true;
+}
+
+}  // namespace
+
+int packCastling(const int32_t* c) {
+  return (c[WHITE_SHORT] + 1) | (c[WHITE_LONG] + 1) << 2 | (c[BLACK_SHORT] + 1) << 4 | (c[BLACK_LONG] + 1) << 6;
+}
+
+void unpackCastling(int packed, int32_t* c) {
+  c[WHITE_SHORT] = (packed & 3) - 1;
+  c[WHITE_LONG] = (packed >> 2 & 3) - 1;
+  c[BLACK_SHORT] = (packed >> 4 & 3) - 1;
+  c[BLACK_LONG] = (packed >> 6 & 3) - 1;
+}
+
+int enPassantTarget(const GameBoard& b, Move move) {
+  const int from = moveFrom(move), to = moveTo(move);
+  const int piece = b.board[from];
+  if (piece == EMPTY) return 0;
+  const int kind = b.pieceKind[piece];
+  if (kind != WHITE_PAWN && kind != BLACK_PAWN) return 0;
+  if (std::abs(to - from) != 16) return 0;
+  const int enemyPawn = kind == WHITE_PAWN ? BLACK_PAWN : WHITE_PAWN;
+  const int f = fileOf(to);
+  for (int side = -1; side <= 1; side += 2) {
+    if ((side < 0 && f == 0) || (side > 0 && f == 7)) continue;
+    const int b2 = b.board[to + side];
+    if (b2 != EMPTY && b.pieceKind[b2] == enemyPawn) return (from + to) / 2;
+  }
+  return 0;
+}
+
+void exportPosition(const Game& game, Position& pos) {
+  memcpy(pos.pieceSquare, game.gameBoard.pieceSquare, sizeof pos.pieceSquare);
+  memcpy(pos.board, game.gameBoard.board, sizeof pos.board);
+  memcpy(pos.pieceKind, game.gameBoard.pieceKind, sizeof pos.pieceKind);
+  memcpy(pos.pieceValue, game.gameBoard.pieceValue, sizeof pos.pieceValue);
+  memcpy(pos.castling, game.castling, sizeof pos.castling);
+}
+
+void importPosition(Game& game, const Position& pos) {
+  memcpy(game.gameBoard.pieceSquare, pos.pieceSquare, sizeof pos.pieceSquare);
+  memcpy(game.gameBoard.board, pos.board, sizeof pos.board);
+  memcpy(game.gameBoard.pieceKind, pos.pieceKind, sizeof pos.pieceKind);
+  memcpy(game.gameBoard.pieceValue, pos.pieceValue, sizeof pos.pieceValue);
+  memcpy(game.castling, pos.castling, sizeof pos.castling);
+}
+
+void setStartPosition(Game& game, Position& pos) {
+  setStartPieces(pos);
+  game.epSquare = 0;
+}
+
+void resetHistory(Game& game) {
+  game.historyTop = -1;
+  if (game.historyCapacity > HISTORY_START_CAPACITY) {
+    auto* shrunk = static_cast<HistoryEntry*>(realloc(game.history, sizeof(HistoryEntry) * HISTORY_START_CAPACITY));
+    if (shrunk) {
+      game.history = shrunk;
+      game.historyCapacity = HISTORY_START_CAPACITY;
+    }
+  }
+}
+
+void initGame(Game& game) {
+  initStartupTables();
+  memset(&game, 0, sizeof game);
+  game.history = static_cast<HistoryEntry*>(malloc(sizeof(HistoryEntry) * HISTORY_START_CAPACITY));
+  if (!game.history) {
+    fprintf(stderr, "out of memory for the game history\n");
+    exit(1);
+  }
+  game.historyCapacity = HISTORY_START_CAPACITY;
+  game.historyTop = -1;
+  game.repetition = &gameRepetitionTable;
+  clearRepetitionTable(game.repetition);
+  newGame(game);
+  game.targetTime = game.maxTime = 60;
+  game.hasSetupText = 0;
+}
+
+void destroyGame(Game& game) {
+  free(game.history);
+  game.history = nullptr;
+  game.historyCapacity = 0;
+}
+
+void newGame(Game& game) {
+  Position start;
+  setStartPosition(game, start);
+  importPosition(game, start);
+  game.sideToMove = WHITE;
+  engineState.rootSide.store(WHITE, std::memory_order_relaxed);
+  game.lastMoveMade = game.ponderMove = 0;
+  game.resultState = 0;
+  game.position.materialBalance = 0;
+  game.position.phase = 0;
+  game.position.pieceCount[0] = game.position.pieceCount[1] = 0;
+  game.position.pawnCount[0] = game.position.pawnCount[1] = 0;
+  game.position.halfmoveClock = 0;
+  game.plyIndex = -1;
+  bookMissesLeft = BOOK_MISS_LIMIT;
+  game.ponderTime = 0;
+  game.depthLimit = 999;
+  resetHistory(game);
+  game.standardStart = 1;
+  game.epSquare = 0;
+  clearTranspositionTable();
+  if (game.repetition) clearRepetitionTable(game.repetition);
+  game.resignCount = game.lastScore = 0;
+  game.lastBookPly = -1;
+  srand(unsigned(time(nullptr)));
+}
+
+void listGameMoves(Game& game) {
+  exportPosition(game, game.position);
+  makeBlackMove(game.moveList, 0, &game.position);
+}
+
+int makeGameMove(Game& game, Move move) {
+  // Find the legal entry by its squares, then exactly for a promotion.
+  const Move* entry = nullptr;
+  for (const Move* e = game.moveList; *e != 0; ++e) {
+    if (!isIllegalEntry(*e) && (*e & MOVE_SQUARES_MASK) == (move & MOVE_SQUARES_MASK)) {
+      entry = e;
+      break;
+    }
+  }
+  if (!entry) return GAME_NO_MATCH;
+  if (isPromotion(*entry)) {
+    if (!isPromotion(move)) return GAME_PROMOTE;
+    entry = nullptr;
+    for (const Move* e = game.moveList; *e != 0; ++e) {
+      if (!isIllegalEntry(*e) && (*e & 0xFFFF) == (move & 0xFFFF)) {
+        entry = e;
+        break;
+      }
+    }
+    if (!entry) return GAME_NO_MATCH;
+  }
+  const Move made = *entry & 0xFFFF;
+  const GameBoard& b = game.gameBoard;
+  const int from = moveFrom(made), to = moveTo(made);
+  const int victimSquare = moveKind(made) == MOVE_EN_PASSANT ? (game.sideToMove == WHITE ? to - 8 : to + 8) : to;
+  const HistoryEntry record{int16_t(made), int16_t(b.board[victimSquare]), int16_t(packCastling(game.castling))};
+  const int mover = b.board[from];
+  const bool irreversible = b.pieceKind[mover] > KNIGHT || b.board[to] != EMPTY || moveKind(made) != MOVE_NORMAL;
+  const int ep = enPassantTarget(b, made);
+
+  exportPosition(game, game.position);
+  // A refused move leaves position and list untouched.
+  const uint32_t r = makeSideMove(game.sideToMove, game.moveList, made, &game.position);
+  if (r & MOVE_ILLEGAL) return GAME_REFUSED;
+  // The move is made: record it, dropping any taken-back moves above it.
+  game.plyIndex += 1;
+  game.historyTop = game.plyIndex - 1;
+  ensureHistory(game, game.plyIndex + 1);
+  game.history[++game.historyTop] = record;
+  game.lastMoveMade = made;
+  game.epSquare = ep;
+  importPosition(game, game.position);
+  game.sideToMove ^= 1;
+  engineState.rootSide.store(game.sideToMove, std::memory_order_relaxed);
+
+  if (r == STATUS_CHECKMATE) {
+    game.resultState = 2;
+    return GAME_MATE;
+  }
+  if (r == STATUS_STALEMATE) {
+    game.resultState = 3;
+    return GAME_STALEMATE;
+  }
+  if (r == STATUS_INSUFFICIENT_MATERIAL) return GAME_MATERIAL;
+  const uint64_t salt = ep != 0 && enPassantListed(game.moveList) ? enPassantSalt(ep) : 0;
+  const int count = recordGamePosition(game.repetition, game.sideToMove, irreversible, game.position, salt);
+  if (count == 3) return GAME_REPETITION;
+  if (count == 100) return GAME_FIFTY_MOVES;
+  return GAME_GOES_ON;
+}
+
+int goToPly(Game& game, int target) {
+  if (target == -1) target = game.plyIndex;
+  else if (target == -2) target = game.plyIndex + 2;
+  else if (target == -3) target = game.historyTop + 1;
+
+  if (target >= 0 && target <= game.plyIndex) {
+    for (int i = game.plyIndex; i >= target; --i) undoEntry(game, game.history[i]);
+    game.plyIndex = target - 1;
+    unpackCastling(game.history[target].castling, game.castling);
+    clearRepetitionTable(game.repetition);
+    game.position.halfmoveClock = 0;
+    game.resultState = 0;
+    if (game.plyIndex <= 19) bookMissesLeft = BOOK_MISS_LIMIT;
+    game.epSquare = 0;
+    // Re-make the last move from the position before it, so that the list holds
+    // the en-passant capture it allows and the en-passant square is restored.
+    if (game.plyIndex >= 0) {
+      const HistoryEntry& last = game.history[game.plyIndex];
+      undoEntry(game, last);
+      unpackCastling(last.castling, game.castling);
+      replayEntry(game, last);
+    }
+  } else {
+    if (target <= game.plyIndex + 1 || target > game.historyTop + 1) return 1;
+    for (int i = game.plyIndex + 1; i <= target - 1; ++i) replayEntry(game, game.history[i]);
+    game.plyIndex = target - 1;
+  }
+  engineState.rootSide.store(game.sideToMove, std::memory_order_relaxed);
+  exportPosition(game, game.position);
+  // Otherwise the replay of the last move has listed the replies, en passant included.
+  if (game.plyIndex < 0) listSideToMove(game);
+  game.lastMoveMade = game.ponderMove = 0;
+  tableAge = 0;
+  return 0;
+}
+
+void printResult(const Game& game, int code, const char* line) {
+  switch (code) {
+    case GAME_REFUSED: printf("Illegal move (error): %s\n", line); break;
+    case GAME_NO_MATCH: printf("Illegal move: %s\n", line); break;
+    case GAME_PROMOTE: printf("Illegal move (promote?): %s\n", line); break;
+    case GAME_MATE: printf(game.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); break;
+    case GAME_STALEMATE: printf("1/2-1/2 {Stalemate}\n"); break;
+    case GAME_REPETITION: printf("1/2-1/2 {Triple repetition}\n"); break;
+    case GAME_FIFTY_MOVES: printf("1/2-1/2 {50 moves rule}\n"); break;
+    case GAME_MATERIAL: printf("1/2-1/2 {Insufficient material}\n"); break;
+    case GAME_RESIGN: printf("resign\n"); break;
+    default: break;
+  }
+  fflush(stdout);
+  if (code != 0) flushLog();
+}

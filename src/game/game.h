@@ -1,0 +1,95 @@
+// The game record: the one game being played, its history and the rules of its end.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+#include "board/repetition.h"
+
+struct HistoryEntry {
+  int16_t move;      // low 16 bits of the move
+  int16_t captured;  // captured slot, 32 for none (the pawn's slot for en passant)
+  int16_t castling;  // castling states before the move, packCastling
+};
+
+// The game's own board: Position words 0..128 and 133..165.
+struct GameBoard {
+  int32_t pieceSquare[32];
+  int32_t board[64];
+  int32_t pieceKind[33];
+  int32_t pieceValue[33];
+};
+
+// Longest PositionKey: eight ranks of nine characters plus " w KQkq e3", and the terminator.
+constexpr int SETUP_TEXT_SIZE = 96;
+
+constexpr int HISTORY_START_CAPACITY = 80;
+constexpr int HISTORY_GROWTH = 40;
+
+struct Game {
+  HistoryEntry* history;
+  int historyCapacity;
+  int historyTop;       // -1 = empty
+  int plyIndex;         // index of the last move made, -1 before the first
+  int depthLimit;       // always 999
+  int standardStart;    // 1 after newGame, 0 after a set-up
+  char setupText[SETUP_TEXT_SIZE];
+  int hasSetupText;
+  int lastBookPly;      // half-moves made when the last book move was chosen, -1 none
+  int epSquare;         // en-passant target created by the last move, 0 none
+  GameBoard gameBoard;
+  int sideToMove;
+  int32_t castling[4];
+  Move moveList[MOVE_LIST_SIZE];  // moves of the side to move, illegal entries included
+  Position position;              // working position
+  int resultState;      // 0 on, 1 illegal set-up, 2 checkmate, 3 stalemate
+  int targetTime, maxTime;        // tenths of a second
+  int resignCount, lastScore;
+  Move lastMoveMade;
+  Move ponderMove, ponderReply;
+  int ponderTime, ponderDepth, ponderScore;
+  RepetitionTable* repetition;    // the game's positions
+};
+
+// Result codes of makeGameMove.
+enum GameMoveResult : int {
+  GAME_REFUSED = -2,
+  GAME_NO_MATCH = -1,
+  GAME_GOES_ON = 0,
+  GAME_PROMOTE = 1,
+  GAME_MATE = 2,
+  GAME_STALEMATE = 3,
+  GAME_REPETITION = 4,
+  GAME_FIFTY_MOVES = 5,
+  GAME_MATERIAL = 6,
+  GAME_RESIGN = 10,
+};
+
+// Book bookkeeping the game layer resets: consultations left before the book is given up.
+constexpr int BOOK_MISS_LIMIT = 10;
+extern int bookMissesLeft;
+extern int bookDisabled;
+
+// Builds the start-up tables (once per process) and the game, then starts a new game.
+void initGame(Game& game);
+void destroyGame(Game& game);
+
+void newGame(Game& game);
+void listGameMoves(Game& game);
+void setStartPosition(Game& game, Position& pos);
+void exportPosition(const Game& game, Position& pos);
+void importPosition(Game& game, const Position& pos);
+int makeGameMove(Game& game, Move move);
+int goToPly(Game& game, int target);
+// Prints the text of a makeGameMove result (nothing for 0) and flushes the log.
+void printResult(const Game& game, int code, const char* line);
+
+int packCastling(const int32_t* castling);
+void unpackCastling(int packed, int32_t* castling);
+
+// Empties the history (a grown array shrinks back to its start size).
+void resetHistory(Game& game);
+// Square passed over by a pawn double step on `board` when an enemy pawn stands
+// beside its arrival square, else 0.
+int enPassantTarget(const GameBoard& board, Move move);
+// Number of half-moves made.
+inline int gamePly(const Game& game) { return game.plyIndex + 1; }

@@ -1,0 +1,50 @@
+#include "game/log.h"
+
+#include <ctime>
+
+#include "game/game.h"
+#include "game/notation.h"
+
+namespace {
+FILE* logStream = nullptr;  // owned by the command loop; the search thread writes its move line while the loop waits
+}
+
+void openLog(const char* invocationName) {
+  char name[4096];
+  snprintf(name, sizeof name, "%s.log", invocationName);
+  logStream = fopen(name, "a+");
+}
+
+void closeLog() {
+  if (logStream) fclose(logStream);
+  logStream = nullptr;
+}
+
+void flushLog() {
+  if (logStream) fflush(logStream);
+}
+
+void logText(const char* text) {
+  if (!logStream) return;
+  fputs(text, logStream);
+  fflush(logStream);
+}
+
+void logNewGame() {
+  if (!logStream) return;
+  fputs("[Event \"Computer chess game\"]\n", logStream);
+  const time_t now = time(nullptr);
+  tm local;
+  if (localtime_r(&now, &local) != nullptr)
+    fprintf(logStream, "[Date \"%d.%02d.%02d\"]\n", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  fflush(logStream);
+}
+
+void logMove(const Game& game, Move move, const char* annotation) {
+  if (!logStream) return;
+  char san[32] = "";
+  algebraicText(san, sizeof san, move, game.moveList, game.position);
+  fprintf(logStream, "%d%s %s({%s})\n", (game.plyIndex + 1) / 2 + 1, game.sideToMove == BLACK ? "..." : ". ",
+          san, annotation ? annotation : "");
+  fflush(logStream);
+}

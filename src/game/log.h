@@ -1,0 +1,18 @@
+// The engine's log file: game headers, every move received and played.
+#pragma once
+#include <cstdio>
+
+#include "board/position.h"
+
+struct Game;
+
+// Opens "<name>.log" for appending; the engine runs without a log if that fails.
+void openLog(const char* invocationName);
+void closeLog();
+void flushLog();
+// Writes a text to the log as it stands (nothing without a log).
+void logText(const char* text);
+// The two header lines of a new game.
+void logNewGame();
+// One move line; `annotation` (score and variation, may be null) goes inside the braces.
+void logMove(const Game& game, Move move, const char* annotation);

@@ -1,0 +1,12 @@
+#include "game/startup.h"
+
+#include "board/hashkeys.h"
+#include "board/tables.h"
+
+void initStartupTables() {
+  static bool built = false;
+  if (built) return;
+  built = true;
+  initMoveTables();
+  initHashKeys();
+}

@@ -1,0 +1,4 @@
+// Start-up tables, built once per process before the first position is made.
+#pragma once
+
+void initStartupTables();

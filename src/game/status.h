@@ -1,0 +1,4 @@
+// The "." status line of a running search.
+#pragma once
+
+void printStatusLine();

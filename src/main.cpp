@@ -1,0 +1,11 @@
+// Quillon: an xboard-protocol chess engine.
+#include "game/command_loop.h"
+#include "game/game.h"
+
+int main(int argc, char** argv) {
+  static Game game;
+  initGame(game);
+  const int status = runEngine(game, argc, argv);
+  destroyGame(game);
+  return status;
+}

@@ -1,0 +1,79 @@
+// quillon-perft DEPTH [FEN]: counts the leaves of the legal move tree with the
+// game generators, one line per root move and the total on the last line.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/movegen.h"
+#include "files/setup.h"
+#include "game/game.h"
+#include "game/notation.h"
+
+namespace {
+
+// Leaves below a position whose side to move has `list` as its moves.
+uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
+  uint64_t total = 0;
+  if (depth == 1) {
+    for (const Move* e = list; *e; ++e)
+      if (!isIllegalEntry(*e)) ++total;
+    return total;
+  }
+  Move replies[MOVE_LIST_SIZE];
+  for (const Move* e = list; *e; ++e) {
+    if (isIllegalEntry(*e)) continue;
+    Position next = pos;
+    makeSideMove(side, replies, *e & 0xFFFF, &next);
+    total += perft(next, replies, 1 - side, depth - 1);
+  }
+  return total;
+}
+
+int usage(const char* message) {
+  fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft DEPTH [FEN]\n", message);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage("missing depth");
+  char* end = nullptr;
+  const long depth = strtol(argv[1], &end, 10);
+  if (*end != '\0' || depth < 1 || depth > 20) return usage("depth must be a number from 1 to 20");
+  static Game game;
+  initGame(game);
+  if (argc > 2) {
+    std::string fen;
+    for (int i = 2; i < argc; ++i) {
+      if (i > 2) fen += ' ';
+      fen += argv[i];
+    }
+    if (setupFromFen(game, fen.c_str()) != 0 || game.resultState == 1) return usage("bad or illegal FEN");
+  } else {
+    listGameMoves(game);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  uint64_t total = 0;
+  char text[8];
+  for (const Move* e = game.moveList; *e; ++e) {
+    if (isIllegalEntry(*e)) continue;
+    uint64_t count = 1;
+    if (depth > 1) {
+      Move replies[MOVE_LIST_SIZE];
+      Position next = game.position;
+      makeSideMove(game.sideToMove, replies, *e & 0xFFFF, &next);
+      count = perft(next, replies, 1 - game.sideToMove, int(depth) - 1);
+    }
+    coordinateText(*e, text);
+    printf("%s: %llu\n", text, static_cast<unsigned long long>(count));
+    total += count;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
+  printf("%llu\n", static_cast<unsigned long long>(total));
+  destroyGame(game);
+  return 0;
+}
