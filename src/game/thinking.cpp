@@ -20,5 +20,7 @@ void stopSearch() {
 
 void allocateTime(Game&) {}
 
+int think(Game&) { return -1; }
+
 // The search comes with its own issue; until then no thread is started.
 bool startSearchThread(Game&, int*) { return false; }

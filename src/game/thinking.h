@@ -15,5 +15,8 @@ extern std::atomic<int> opponentClock;     // tenths of a second
 void stopSearch();
 // Sets the game's target and maximum time for the next think.
 void allocateTime(Game& game);
+// Thinks once on the game's position (on the calling thread); the search result
+// word (move in the low 16 bits, score in the high 16), or -1 when the game is over.
+int think(Game& game);
 // Starts the search thread on the game; false when it cannot be started.
 bool startSearchThread(Game& game, int* resultWord);

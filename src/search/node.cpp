@@ -1,0 +1,3 @@
+#include "search/node.h"
+
+SearchBoard searchBoard;
