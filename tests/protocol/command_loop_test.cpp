@@ -1,0 +1,99 @@
+// The command loop through the real executable: replies, errors, force mode, take-backs, the log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Session {
+  EngineProcess e;
+  Session() {
+    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
+    std::string banner;
+    EXPECT_TRUE(readLine(e, banner, 20000));
+  }
+  ~Session() { closeAndWait(e); }
+  // Sends the lines and returns everything the engine answered to them.
+  Lines say(const Lines& lines) {
+    for (const std::string& l : lines) sendLine(e, l);
+    return syncLines(e);
+  }
+};
+
+}  // namespace
+
+TEST(CommandLoop, RepliesAndErrors) {
+  Session s;
+  EXPECT_EQ(s.say({"xboard", "protover 2"}),
+            Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 done=1"});
+  sendLine(s.e, "ping 12");
+  std::string line;
+  ASSERT_TRUE(readLine(s.e, line, 20000));
+  EXPECT_EQ(line, "pong 12");
+  EXPECT_EQ(s.say({"new game"}), Lines{"Error (unknown command): NEW GAME"});
+  EXPECT_EQ(s.say({"level 40"}), Lines{"Error (command not legal)"});
+  EXPECT_EQ(s.say({"level 40 5 0", "level 0 2:30 5", "time 0", "otim 100", "accepted ping", "reset", "name x"}),
+            Lines{});
+  EXPECT_EQ(s.say({"hello"}), Lines{"Error (unknown command): HELLO"});
+  EXPECT_EQ(s.say({"undo"}), Lines{"Error (command not legal now): undo"});
+}
+
+TEST(CommandLoop, MovesInForceMode) {
+  Session s;
+  EXPECT_EQ(s.say({"new", "force", "f2f3", "e7e5", "g2g4", "d8h4"}), Lines{"0-1 {Black mates}"});
+  EXPECT_EQ(s.say({"a2a3"}), Lines{"Illegal move: A2A3"});
+  EXPECT_EQ(s.say({"new", "force", "d2d4", "e7e5", "d4e5", "e8e7", "e5e6", "e7f6", "e6e7", "f6g6", "e7e8"}),
+            Lines{"Illegal move (promote?): E7E8"});
+  EXPECT_EQ(s.say({"e7e8q"}), Lines{});
+  EXPECT_EQ(s.say({"new", "force", "e2e4", "e2e4", "e1e2", "e7e5", "e8e7"}),
+            (Lines{"Illegal move: E2E4", "Illegal move: E1E2", "Illegal move: E8E7"}));
+  // A move into check.
+  EXPECT_EQ(s.say({"new", "force", "e2e4", "f7f6", "d1h5", "e8f7"}), Lines{"Illegal move: E8F7"});
+}
+
+TEST(CommandLoop, RemoveAtPlyOneTakesTheMoveBack) {
+  Session s;
+  EXPECT_EQ(s.say({"new", "force", "e2e4", "remove"}), Lines{"Error (command not legal now): remove"});
+  EXPECT_EQ(s.say({"e2e4", "e7e5", "undo", "e7e6", "remove", "remove"}),
+            Lines{"Error (command not legal now): remove"});
+  EXPECT_EQ(s.say({"e2e4"}), Lines{});
+}
+
+TEST(CommandLoop, LogFileLines) {
+  Session s;
+  s.say({"new", "force", "e2e4", "e7e5", "e9e5"});
+  const std::string log = readFile(s.e.workDir + "/quillon.log");
+  EXPECT_NE(log.find("[Event \"Computer chess game\"]\n[Date \""), std::string::npos) << log;
+  EXPECT_NE(log.find("\n1.  e4 ({})\n1... e5 ({})\n"), std::string::npos) << log;
+}
+
+TEST(CommandLoop, BadInputNeverBreaksTheGame) {
+  Session s;
+  s.say({"new", "force"});
+  const std::string l199(199, 'A'), l200(200, 'B'), l5000(5000, 'C');
+  EXPECT_EQ(s.say({l199}), (Lines{"Error (unknown command): " + l199, "Error (unknown command): "}));
+  EXPECT_EQ(s.say({l200}), (Lines{"Error (unknown command): " + std::string(199, 'B'), "Error (unknown command): B"}));
+  const Lines big = s.say({l5000});
+  EXPECT_EQ(big.size(), 26u);  // 25 pieces of 199 characters and the 25 left over
+  EXPECT_EQ(s.say({"", "", "\x01\x02\xff\xfe", std::string("e2\0e4", 5), "\t"}).size(), 5u);
+  sendRaw(s.e, std::string("\xc3\xa9\x80 e2e4\r\n", 10));
+  EXPECT_EQ(s.say({}).size(), 1u);
+  EXPECT_EQ(s.say({"e2e4", "e7e5"}), Lines{});
+  EXPECT_EQ(closeAndWait(s.e), 0);
+}
+
+TEST(CommandLoop, EndOfInputQuits) {
+  EngineProcess e;
+  ASSERT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
+  sendLine(e, "new");
+  EXPECT_EQ(closeAndWait(e), 0);
+  EngineProcess q;
+  ASSERT_TRUE(startEngine(q, QUILLON_EXE, "quillon", {}, makeTempDir()));
+  sendLine(q, "quit");
+  EXPECT_EQ(closeAndWait(q), 0);
+}
