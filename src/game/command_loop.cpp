@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr long NUMBER_BOUND = 1000000000L;
+// Large enough for any clock or level, small enough that minutes * 60 + seconds cannot overflow.
+constexpr long NUMBER_BOUND = 10000000L;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

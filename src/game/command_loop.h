@@ -21,5 +21,6 @@ int runEngine(Game& game, int argc, char** argv);
 bool dispatchLine(Game& game, LoopState& loop, char* line);
 // Upper-cases ASCII letters in place.
 void upperCaseLine(char* line);
-// Reads an integer with its value bounded to +-1e9, so later arithmetic cannot overflow.
+// Reads an integer, saturated at +-10000000 so later arithmetic cannot overflow;
+// returns the characters used, 0 when no number starts the text.
 int readBoundedInt(const char* text, int* out);
