@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Run {
+struct ToolRun {
   int status;
   std::vector<std::string> lines;
 };
 
-Run perftTool(const std::vector<std::string>& args) {
+ToolRun perftTool(const std::vector<std::string>& args) {
   EngineProcess e;
-  Run run{-1, {}};
+  ToolRun run{-1, {}};
   if (!startEngine(e, QUILLON_PERFT_EXE, "quillon-perft", args, makeTempDir())) return run;
   std::string line;
   while (readLine(e, line, 60000)) run.lines.push_back(line);
@@ -26,12 +26,12 @@ Run perftTool(const std::vector<std::string>& args) {
 }  // namespace
 
 TEST(PerftTool, PrintsRootMovesAndTotal) {
-  const Run start = perftTool({"2"});
+  const ToolRun start = perftTool({"2"});
   EXPECT_EQ(start.status, 0);
   ASSERT_EQ(start.lines.size(), 21u);
   EXPECT_EQ(start.lines.front(), "b1c3: 20");
   EXPECT_EQ(start.lines.back(), "400");
-  const Run kiwi = perftTool({"3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-"});
+  const ToolRun kiwi = perftTool({"3", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R", "w", "KQkq", "-"});
   EXPECT_EQ(kiwi.status, 0);
   ASSERT_FALSE(kiwi.lines.empty());
   EXPECT_EQ(kiwi.lines.back(), "97862");
