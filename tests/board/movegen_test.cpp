@@ -8,24 +8,11 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& setUp(const char* fen) {
-  static Game game;
-  static bool built = false;
-  if (!built) {
-    initGame(game);
-    built = true;
-  }
-  if (fen) {
-    EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
-  } else {
-    newGame(game);
-    listGameMoves(game);
-  }
-  return game;
-}
+Game& setUp(const char* fen) { return testGameAt(fen); }
 
 std::vector<std::string> texts(const Move* list, bool legalOnly) {
   std::vector<std::string> out;

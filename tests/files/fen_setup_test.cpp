@@ -8,24 +8,11 @@
 #include "game/game.h"
 #include "game/notation.h"
 #include "game/position_key.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& game() {
-  static Game g;
-  static bool built = false;
-  if (!built) {
-    initGame(g);
-    built = true;
-  }
-  return g;
-}
-
-int legalCount(const Game& g) {
-  int n = 0;
-  for (const Move* e = g.moveList; *e; ++e) n += !isIllegalEntry(*e);
-  return n;
-}
+Game& game() { return testGame(); }
 
 }  // namespace
 

@@ -8,23 +8,11 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& fresh(const char* fen = nullptr) {
-  static Game game;
-  static bool built = false;
-  if (!built) {
-    initGame(game);
-    built = true;
-  }
-  newGame(game);
-  listGameMoves(game);
-  if (fen) {
-    EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
-  }
-  return game;
-}
+Game& fresh(const char* fen = nullptr) { return testGameAt(fen); }
 
 // Plays blank-separated coordinate moves; returns the last result code.
 int play(Game& g, const std::string& moves) {
@@ -43,12 +31,6 @@ bool listed(const Game& g, const char* text) {
   for (const Move* e = g.moveList; *e; ++e)
     if (!isIllegalEntry(*e) && (*e & 0xFFF) == (m & 0xFFF)) return true;
   return false;
-}
-
-int legalCount(const Game& g) {
-  int n = 0;
-  for (const Move* e = g.moveList; *e; ++e) n += !isIllegalEntry(*e);
-  return n;
 }
 
 }  // namespace

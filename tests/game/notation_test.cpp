@@ -6,19 +6,11 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& at(const char* fen) {
-  static Game game;
-  static bool built = false;
-  if (!built) {
-    initGame(game);
-    built = true;
-  }
-  EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
-  return game;
-}
+Game& at(const char* fen) { return testGameAt(fen); }
 
 std::string san(const Game& g, const char* coordinate) {
   char buf[32] = "";

@@ -1,0 +1,10 @@
+// A shared game for unit tests: set up by FEN (or the start position) on demand.
+#pragma once
+#include "game/game.h"
+
+// The one test game, built on first use; a new game with its moves listed.
+Game& testGame();
+// The test game set up from a FEN (which must be accepted), or the start position for null.
+Game& testGameAt(const char* fen);
+// Legal entries in the game's list.
+int legalCount(const Game& game);
