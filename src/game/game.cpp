@@ -62,18 +62,15 @@ void undoEntry(Game& game, const HistoryEntry& h) {
   const int mover = game.sideToMove;
   const int home = mover == WHITE ? 0 : 56;
   switch (moveKind(move)) {
-    case MOVE_CASTLE_SHORT: {
-      const int rook = b.board[home + 5];
-      b.board[home + 5] = EMPTY;
-      b.board[home + 7] = rook;
-      if (rook != EMPTY) b.pieceSquare[rook] = home + 7;
-      break;
-    }
+    case MOVE_CASTLE_SHORT:
     case MOVE_CASTLE_LONG: {
-      const int rook = b.board[home + 3];
-      b.board[home + 3] = EMPTY;
-      b.board[home + 0] = rook;
-      if (rook != EMPTY) b.pieceSquare[rook] = home + 0;
+      // The rook goes back from the f- or d-square to its corner.
+      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
+      const int square = home + (isShort ? 5 : 3), corner = home + (isShort ? 7 : 0);
+      const int rook = b.board[square];
+      b.board[square] = EMPTY;
+      b.board[corner] = rook;
+      if (rook != EMPTY) b.pieceSquare[rook] = corner;
       break;
     }
     case MOVE_EN_PASSANT: {
