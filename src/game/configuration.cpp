@@ -91,6 +91,12 @@ void printFileFailure() {
 
 }  // namespace
 
+void initConfiguredTablebases() {
+  // Hook: stands in for initTablebases(tablebaseDirectory, tablebaseCacheBytes) and setting
+  // tablebasesReady, which the tablebase subsystem brings.
+  initTablebasesFromConfiguration();
+}
+
 void resetConfiguration() {
   hashSizeLog2 = 0;
   tablebaseDirectory[0] = '\0';
@@ -199,7 +205,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
   }
   if (!tablesAllocated && allocateTablesHook(hashSizeLog2) < 0) return 1;
   if (batchThink) {
-    initTablebasesFromConfiguration();
+    initConfiguredTablebases();
     engineState.postThinking.store(1);
     think(game);
     return 0;

@@ -30,6 +30,8 @@ void parseConfigurationLine(const char* line);
 void readConfigurationFile(const char* path);
 // Reads "quillon.cfg" from the working directory.
 void readConfiguration();
+// Initialises the tablebases with tablebaseDirectory and tablebaseCacheBytes.
+void initConfiguredTablebases();
 // Reads the configuration and the options, allocates the tables and runs a batch job.
 // Returns -1 to go on with the protocol loop, or the exit status of the process.
 int applyConfiguration(Game& game, int argc, char** argv);

@@ -123,3 +123,20 @@ TEST(FilesProtocol, PartieKeepsHistoryForUndo) {
   const std::string out = session(dir, "force\npartie three.pgn\nremove\nundo\nprint\nundo\nquit\n");
   EXPECT_EQ(out, START_BOARD + std::string("Error (command not legal now): undo\n"));
 }
+
+TEST(FilesProtocol, HostileFilesByProtocol) {
+  TempDir dir;
+  dir.write("EMPTY.POS", "");
+  dir.write("EMPTY.PGN", "");
+  dir.write("BINARY.POS", std::string("\xff\xfe\0\x01\nre1\n\0\0\x80\nn\x00\x7f\nre8\x03\n", 25));
+  dir.write("LONG.PGN", "1. e2e4 " + std::string(10 * 1024 * 1024, '9') + " e7e5\n2. g1f3\n");
+  const std::string out = session(dir,
+                                  "force\ne2e4\nposition empty.pos\ne7e5\nnew\nforce\n"
+                                  "position binary.pos\nprint\n"
+                                  "partie long.pgn\nprint\npartie empty.pgn\nprint\nquit\n");
+  const std::string kings = "....R...\n........\n........\n........\n........\n........\n........\n....r...\n";
+  // The 10 MB line is read in pieces: its last piece is a number, then e7e5; g1f3 follows.
+  const std::string threeMoves =
+      "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n.....c..\npppp.ppp\ntcfdrf.t\n";
+  EXPECT_EQ(out, "Erreur\nIllegal move: E7E5\n" + kings + threeMoves + START_BOARD);
+}
