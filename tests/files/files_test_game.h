@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "binary_text.h"
 #include "game/game.h"
 
 namespace filestest {

@@ -108,7 +108,7 @@ TEST(GameFile, HostileFilesAreReadWithoutHarm) {
   EXPECT_EQ(gamePly(game), 3);
 
   // Binary bytes, NUL included.
-  std::string noise("e2e4\0\xff\x80 e7e5\n\x01\x02\n", 16);
+  std::string noise = binaryText("e2e4\0\xff\x80 e7e5\n\x01\x02\n");
   for (int i = 0; i < 4096; ++i) noise.push_back(char((i * 7919) & 0xff));
   const int r = loadGameFile(game, writeTemp("binary.pgn", noise).c_str());
   EXPECT_LE(r, 6);

@@ -113,7 +113,7 @@ TEST(PositionFile, HostileFilesNeitherCrashNorLeaveStaleMoves) {
   EXPECT_EQ(game.sideToMove, WHITE);
 
   // Binary bytes, NUL included, around valid lines: the valid lines still count.
-  std::string binary = std::string("re1\n\0\xff\x80p\x01\n", 10) + std::string("\0\0\nn\nre8\n", 10);
+  std::string binary = binaryText("re1\n\0\xff\x80p\x01\n\0\0\nn\nre8\n");
   gameAfterE4();
   EXPECT_EQ(loadPositionFile(game, writeTemp("binary.pos", binary).c_str()), 0);
   EXPECT_EQ(game.gameBoard.pieceSquare[16], sq("e8"));

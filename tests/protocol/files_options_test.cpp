@@ -98,7 +98,7 @@ TEST(FilesOptions, LongNamesAndHostileConfigurationDoNoHarm) {
 
   // A configuration file with a 1 MB line, binary bytes and every key: start-up goes on.
   std::string cfg = "TABLEBASE=" + std::string(1 << 20, 't') + "\n";
-  cfg += std::string("\0\xff\x01HASHTABLE=\x80\n", 15);
+  cfg += binaryText("\0\xff\x01HASHTABLE=\x80\n");
   cfg += "  hashtable = 22\nNULLEVAL=0.25\nTB_CACHE_SIZE=16\n;comment\n";
   dir.write("quillon.cfg", cfg);
   r = runEngine(dir, {}, "print\nquit\n");

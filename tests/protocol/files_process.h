@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../files/binary_text.h"
+
 namespace filestest {
 
 struct RunResult {

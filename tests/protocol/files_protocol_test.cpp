@@ -128,7 +128,7 @@ TEST(FilesProtocol, HostileFilesByProtocol) {
   TempDir dir;
   dir.write("EMPTY.POS", "");
   dir.write("EMPTY.PGN", "");
-  dir.write("BINARY.POS", std::string("\xff\xfe\0\x01\nre1\n\0\0\x80\nn\x00\x7f\nre8\x03\n", 25));
+  dir.write("BINARY.POS", binaryText("\xff\xfe\0\x01\nre1\n\0\0\x80\nn\x00\x7f\nre8\x03\n"));
   dir.write("LONG.PGN", "1. e2e4 " + std::string(10 * 1024 * 1024, '9') + " e7e5\n2. g1f3\n");
   const std::string out = session(dir,
                                   "force\ne2e4\nposition empty.pos\ne7e5\nnew\nforce\n"
