@@ -211,6 +211,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
     return 0;
   }
   if (bookSourceFile) {
+    bookDisabled = 1;  // the book is written, never probed, while it is built
     const int status = buildBookHook(game);
     if (status >= 0) return status;
     fprintf(stderr, "book building (-x) is not available in this version\n");
