@@ -1,59 +1,126 @@
 #include "files/position_file.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "board/position.h"
+#include "files/line_reader.h"
 #include "files/setup.h"
 #include "game/game.h"
+#include "game/notation.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Kind named by the first character of a position-file line, -1 for none.
+int kindOfLetter(char c) {
+  switch (c) {
+    case 'r': return KING;
+    case 'd': return QUEEN;
+    case 't': return ROOK;
+    case 'f': return BISHOP;
+    case 'c': return KNIGHT;
+    case 'p': return WHITE_PAWN;  // either colour: placePawn picks the kind
+    default: return -1;
+  }
+}
+
+// Reads the men of an open position file; 0, or -2 when a man cannot be placed.
+int readPositionLines(Game& game, FILE* file, int* colour) {
+  char line[POSITION_LINE_SIZE];
+  while (readTextLine(file, line, sizeof line, LONG_LINE_DISCARD) >= 0) {
+    for (char* p = line; *p; ++p)
+      if (*p >= 'A' && *p <= 'Z') *p = char(*p - 'A' + 'a');
+    if (line[0] == 'b') *colour = WHITE;
+    else if (line[0] == 'n') *colour = BLACK;
+    const int kind = kindOfLetter(line[0]);
+    if (kind < 0) continue;
+    const int square = squareFromText(line + 1);
+    const int slot = kind == WHITE_PAWN ? placePawn(game, *colour, square) : placePiece(game, *colour, kind, square);
+    if (slot < 0) return -2;
+  }
+  return 0;
+}
+
+// Castling written with digits ("0-0", "0-0-0") rather than a move number.
+bool isDigitCastling(const char* token) {
+  return token[0] == '0' && parseCoordinateMove(token, WHITE) != 0;
+}
+
+// Plays the moves of one move line; returns the first non-zero makeGameMove result.
+int playMoveLine(Game& game, const char* p) {
+  char token[16];
+  for (;;) {
+    while (isBlank(*p)) ++p;
+    // Move numbers ("12.", "12...", "1.e2e4" with its move, result codes) are skipped whole.
+    while (isDigit(*p)) {
+      size_t n = 0;
+      while (p[n] != '\0' && !isBlank(p[n]) && n < sizeof token - 1) {
+        token[n] = p[n];
+        ++n;
+      }
+      token[n] = '\0';
+      if (isDigitCastling(token)) break;
+      while (*p != '\0' && !isBlank(*p)) ++p;
+      while (isBlank(*p)) ++p;
+    }
+    if (*p == '\0' || *p == '.') return 0;
+    size_t n = 0;
+    while (p[n] != '\0' && !isBlank(p[n]) && n < sizeof token - 1) {
+      token[n] = p[n];
+      ++n;
+    }
+    token[n] = '\0';
+    const Move move = parseCoordinateMove(token, game.sideToMove);
+    if (move == 0) return 0;  // not a coordinate move: the rest of the line is ignored
+    const int r = makeGameMove(game, move);
+    if (r != 0) return r;
+    while (*p != '\0' && !isBlank(*p)) ++p;
+  }
+}
+
+}  // namespace
 
 int loadPositionFile(Game& game, const char* path) {
-  FILE* f = fopen(path, "r");
-  if (!f) return -1;
+  FILE* file = fopen(path, "r");
+  if (!file) return -1;
   clearSetupBoard(game);
   int colour = WHITE;
-  char line[64];
-  int result = 0;
-  while (fgets(line, sizeof line, f)) {
-    // A line longer than the buffer arrives in pieces; only a piece at a line start is read.
-    const bool whole = strchr(line, '\n') != nullptr || feof(f);
-    for (char* p = line; *p; ++p) *p = char(tolower(static_cast<unsigned char>(*p)));
-    int kind = -1;
-    switch (line[0]) {
-      case 'b': colour = WHITE; break;
-      case 'n': colour = BLACK; break;
-      case 'r': kind = KING; break;
-      case 'd': kind = QUEEN; break;
-      case 't': kind = ROOK; break;
-      case 'f': kind = BISHOP; break;
-      case 'c': kind = KNIGHT; break;
-      case 'p': kind = WHITE_PAWN; break;
-      default: break;
-    }
-    if (kind >= 0) {
-      const int square = squareFromText(line + 1);
-      const int slot = kind == WHITE_PAWN ? placePawn(game, colour, square) : placePiece(game, colour, kind, square);
-      if (slot < 0) {
-        result = -2;
-        break;
-      }
-    }
-    // Skip the rest of an over-long line.
-    while (!whole) {
-      if (!fgets(line, sizeof line, f) || strchr(line, '\n')) break;
-    }
-  }
-  fclose(f);
+  int result = readPositionLines(game, file, &colour);
+  fclose(file);
   if (result == 0 && (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0)) result = -2;
   if (result != 0) {
     failSetup(game);
     return result;
   }
   inferCastling(game);
-  finishSetup(game, 1 - colour);
+  finishSetup(game, 1 - colour);  // an illegal set-up shows in resultState, not in the result
   return 0;
 }
 
-// Game files come with the file-loading work; until then nothing is loaded.
-int loadGameFile(Game&, const char*) { return -1; }
+int loadGameFile(Game& game, const char* path) {
+  FILE* file = fopen(path, "r");
+  if (!file) return GAME_FILE_FAILED;
+  newGame(game);
+  listGameMoves(game);
+  char line[GAME_LINE_SIZE];
+  int result = 0;
+  while (result == 0 && readTextLine(file, line, sizeof line, LONG_LINE_PIECES) >= 0) {
+    const char* p = line;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (strncmp(p, "[FEN", 4) == 0) {
+      const char* fen = p[4] == ':' ? p + 5 : p + 4;
+      if (setupFromFen(game, fen) != 0) {
+        failSetup(game);
+        result = GAME_FILE_FAILED;
+      }
+    } else if (isDigit(*p) || isLetter(*p)) {
+      result = playMoveLine(game, p);
+    }
+  }
+  fclose(file);
+  return result;
+}

@@ -227,7 +227,14 @@ int setupFromFen(Game& game, const char* text) {
       }
       ++file;
     }
-    // Step over the separator after the rank (the '/' or the blank after rank 1).
+    // A rank must fill exactly eight squares and end in '/' (a blank or the end after
+    // rank 1): anything else, a quotation mark before the board for one, would shift the
+    // following ranks into a wrong position.
+    const bool separatorOk = rank > 0 ? *p == '/' : (atEnd(*p) || isSpace(*p));
+    if (file != 8 || !separatorOk) {
+      failSetup(game);
+      return -2;
+    }
     if (!atEnd(*p)) ++p;
   }
   if (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0) {

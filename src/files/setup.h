@@ -20,7 +20,8 @@ void inferCastling(Game& game);
 int finishSetup(Game& game, int side);
 // Marks a set-up that could not be completed: no moves, no thinking, until NEW or a valid set-up.
 void failSetup(Game& game);
-// Board, side and castling fields of a FEN text: 0, -2, or the finish's illegal flag.
+// Board, side and castling fields of a FEN text: 0, -2 (a man that cannot be placed, a
+// missing king, or a rank that does not fill eight squares), or the finish's illegal flag.
 int setupFromFen(Game& game, const char* text);
 // File letter a..h and rank digit 1..8 (either case); -1 for anything else.
 int squareFromText(const char* text);

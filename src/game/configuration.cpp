@@ -1,4 +1,221 @@
 #include "game/configuration.h"
 
-// Defaults only, until the configuration file and options are read.
-int applyConfiguration(Game&, int, char**) { return -1; }
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "board/engine_state.h"
+#include "egtb/tablebase.h"
+#include "files/line_reader.h"
+#include "files/position_file.h"
+#include "game/command_loop.h"
+#include "game/game.h"
+#include "game/thinking.h"
+
+int hashSizeLog2 = 0;
+char tablebaseDirectory[TABLEBASE_DIRECTORY_SIZE] = "";
+int32_t tablebaseCacheBytes = 0;
+int bookBuildSeconds = 5;
+int bookScoreThreshold = 160;
+int bookPlyLimit = 999;
+int bookBuildSwitch = 0;
+int bookFromPgn = 0;
+const char* bookSourceFile = nullptr;
+
+namespace {
+
+// ---- Hooks for work that other subsystems bring; each is replaced by the real call. ----
+
+// The transposition table and pawn cache: the log2 actually used, or -1 when they cannot
+// be allocated. Stands in for allocateTables until the search provides it.
+int allocateTablesHook(int log2) { return log2; }
+
+// Book building from bookSourceFile (tablebases initialised first, then the build with
+// bookFromPgn, bookBuildSwitch and bookPlyLimit); the exit status of the job, or -1 while
+// no book builder exists.
+int buildBookHook(Game&) { return -1; }
+
+// ---- Bounded number readers: the values never overflow later arithmetic. ----
+
+int clampInt(long value, long lo, long hi) { return int(value < lo ? lo : value > hi ? hi : value); }
+
+// An integer as atoi reads it (0 when there is none), bounded to +-1e9.
+int readInteger(const char* text) {
+  int value = 0;
+  return readBoundedInt(text, &value) > 0 ? value : 0;
+}
+
+// A decimal number (0 when there is none or it is not finite), clamped to [lo, hi].
+double readDecimal(const char* text, double lo, double hi) {
+  char* end = nullptr;
+  const double value = strtod(text, &end);
+  if (end == text || !std::isfinite(value)) return 0.0;
+  return value < lo ? lo : value > hi ? hi : value;
+}
+
+int boundedHashLog2(const char* text) { return clampInt(readInteger(text), 0, MAX_HASH_SIZE_LOG2); }
+
+int scoreOfPawns(double pawns) { return int(std::trunc(pawns * 400.0)); }
+
+// Copies a directory text if it fits whole; a longer one is refused rather than cut.
+void setTablebaseDirectory(const char* text) {
+  const size_t n = strnlen(text, TABLEBASE_DIRECTORY_SIZE);
+  if (n >= size_t(TABLEBASE_DIRECTORY_SIZE)) {
+    fprintf(stderr, "tablebase directory longer than %d characters ignored\n", TABLEBASE_DIRECTORY_SIZE - 1);
+    return;
+  }
+  memcpy(tablebaseDirectory, text, n + 1);
+}
+
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE };
+
+struct KeyWord {
+  const char* word;
+  ConfigKey key;
+};
+
+// Compared in this order, each over its own length.
+constexpr KeyWord configKeys[] = {
+    {"HASHTABLE", KEY_HASHTABLE},
+    {"TABLEBASE", KEY_TABLEBASE},
+    {"NULLEVAL", KEY_NULLEVAL},
+    {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
+};
+
+void printFileFailure() {
+  printf("fichier??\n");
+  fflush(stdout);
+}
+
+}  // namespace
+
+void initConfiguredTablebases() {
+  // Hook: stands in for initTablebases(tablebaseDirectory, tablebaseCacheBytes) and setting
+  // tablebasesReady, which the tablebase subsystem brings.
+  initTablebasesFromConfiguration();
+}
+
+void resetConfiguration() {
+  hashSizeLog2 = 0;
+  tablebaseDirectory[0] = '\0';
+  tablebaseCacheBytes = 0;
+  engineState.drawScore.store(0);
+  bookBuildSeconds = 5;
+  bookScoreThreshold = 160;
+  bookPlyLimit = 999;
+  bookBuildSwitch = 0;
+  bookFromPgn = 0;
+  bookSourceFile = nullptr;
+}
+
+void parseConfigurationLine(const char* line) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == ';') return;
+  const KeyWord* found = nullptr;
+  for (const KeyWord& k : configKeys) {
+    if (strncasecmp(p, k.word, strlen(k.word)) == 0) {
+      found = &k;
+      break;
+    }
+  }
+  if (!found) return;
+  const char* equals = strchr(line, '=');
+  if (!equals) return;
+  const char* value = equals + 1;
+  switch (found->key) {
+    case KEY_HASHTABLE: hashSizeLog2 = boundedHashLog2(value); break;
+    case KEY_TABLEBASE: {
+      while (*value == ' ' || *value == '\t') ++value;
+      char text[CONFIG_LINE_PIECE + 1];
+      snprintf(text, sizeof text, "%s", value);
+      const size_t n = strlen(text);
+      if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
+      setTablebaseDirectory(text);
+      break;
+    }
+    case KEY_NULLEVAL:
+      engineState.drawScore.store(scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)));
+      break;
+    case KEY_TB_CACHE_SIZE:
+      tablebaseCacheBytes = int32_t(clampInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+      break;
+  }
+}
+
+void readConfigurationFile(const char* path) {
+  FILE* file = fopen(path, "r");
+  if (!file) return;
+  char line[CONFIG_LINE_PIECE + 1];
+  while (readTextLine(file, line, sizeof line, LONG_LINE_PIECES) >= 0) parseConfigurationLine(line);
+  fclose(file);
+}
+
+void readConfiguration() { readConfigurationFile("quillon.cfg"); }
+
+int applyConfiguration(Game& game, int argc, char** argv) {
+  readConfiguration();
+  bool tablesAllocated = false;
+  bool batchThink = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (arg[0] != '-' || arg[1] == '\0') continue;
+    const char* value = arg + 2;
+    switch (arg[1]) {
+      case '0': bookBuildSwitch = 1; break;
+      case 'd': setTablebaseDirectory(value); break;
+      case 'f':
+        if (!tablesAllocated) {
+          if (allocateTablesHook(hashSizeLog2) < 0) return 1;
+          tablesAllocated = true;
+        }
+        if (loadGameFile(game, value) < 0) {
+          printFileFailure();
+          return 1;
+        }
+        batchThink = true;
+        break;
+      case 'g': bookFromPgn = 1; break;
+      case 'h': hashSizeLog2 = boundedHashLog2(value); break;
+      case 'l': bookPlyLimit = readInteger(value); break;
+      case 'p':
+        if (loadPositionFile(game, value) < 0) {
+          printFileFailure();
+          return 1;
+        }
+        batchThink = true;
+        break;
+      case 't': {
+        const int seconds = readInteger(value);
+        if (seconds <= 0) {
+          printf("temps??\n");
+          fflush(stdout);
+          break;
+        }
+        bookBuildSeconds = clampInt(seconds, 1, MAX_BATCH_SECONDS);
+        game.targetTime = game.maxTime = bookBuildSeconds * 10;
+        break;
+      }
+      case 'v': bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)); break;
+      case 'x': bookSourceFile = value; break;
+      default: break;
+    }
+  }
+  if (!tablesAllocated && allocateTablesHook(hashSizeLog2) < 0) return 1;
+  if (batchThink) {
+    initConfiguredTablebases();
+    engineState.postThinking.store(1);
+    think(game);
+    return 0;
+  }
+  if (bookSourceFile) {
+    bookDisabled = 1;  // the book is written, never probed, while it is built
+    const int status = buildBookHook(game);
+    if (status >= 0) return status;
+    fprintf(stderr, "book building (-x) is not available in this version\n");
+    return 1;
+  }
+  return -1;
+}

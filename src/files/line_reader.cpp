@@ -1,0 +1,24 @@
+#include "files/line_reader.h"
+
+int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
+  int n = 0;
+  int c = EOF;
+  bool any = false;
+  while ((c = getc(file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (n < size - 1) {
+      buf[n++] = c == '\0' ? ' ' : char(c);
+      continue;
+    }
+    // The buffer is full: keep this character for the next piece, or drop the rest.
+    if (mode == LONG_LINE_PIECES) {
+      ungetc(c, file);
+      break;
+    }
+    while ((c = getc(file)) != EOF && c != '\n') {}
+    break;
+  }
+  buf[n] = '\0';
+  return any ? n : -1;
+}
