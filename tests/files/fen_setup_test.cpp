@@ -79,7 +79,7 @@ TEST(FenSetup, SlotsForExtraMen) {
 
 TEST(FenSetup, FailuresLeaveNoMovesAndNoThinking) {
   const char* bad[] = {
-      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/P w KQkq -",  // still fine: 64 squares read first
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/P w KQkq -",  // more than eight ranks
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN",
       "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",        // no black king
       "8/8/8",                                                     // text ends inside the board
@@ -87,8 +87,7 @@ TEST(FenSetup, FailuresLeaveNoMovesAndNoThinking) {
       "KKKKKKKK",
   };
   Game& g = game();
-  EXPECT_EQ(setupFromFen(g, bad[0]), 0);
-  for (int i = 1; i < 6; ++i) {
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(setupFromFen(g, bad[i]), -2) << bad[i];
     EXPECT_EQ(g.moveList[0], 0u) << bad[i];
     EXPECT_NE(g.resultState, 0) << bad[i];
