@@ -79,14 +79,19 @@ inline std::string mirrorFen(const std::string& fen) {
     if (c == '/') ++r;
     else if (r < 8) ranks[r] += char(isupper(c) ? tolower(c) : toupper(c));
   }
-  for (int i = 7; i >= 0; --i) board += ranks[i] + (i ? "/" : "");
+  for (int i = 7; i >= 0; --i) {
+    board.append(ranks[i]);
+    if (i > 0) board.push_back('/');
+  }
   std::string castling;
   for (char c : std::string("KQkq")) {
     const char from = char(isupper(c) ? tolower(c) : toupper(c));
     if (fields[2].find(from) != std::string::npos) castling += c;
   }
-  if (castling.empty()) castling = "-";
-  return board + (fields[1] == "b" ? " w " : " b ") + castling;
+  if (castling.empty()) castling.push_back('-');
+  board.append(fields[1] == "b" ? " w " : " b ");
+  board.append(castling);
+  return board;
 }
 
 // Restores the draw settings a test changed.
