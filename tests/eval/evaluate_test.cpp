@@ -115,6 +115,15 @@ TEST(Evaluate, PawnlessScoreIgnoresTalliesAndTradeDown) {
   EXPECT_EQ(evaluate(WHITE, node), base);
 }
 
+TEST(Evaluate, EndgamePhaseBlendsTheEndingTerms) {
+  // Rook and pawn against a bare king: M 2600, S 0, lone pawn W 16 x (6 - 1); 2600 + 5 x 80 / 4.
+  NodeRecord node;
+  loadFen("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", node);
+  EXPECT_EQ(node.pieceSquareBalance, 0);
+  EXPECT_EQ(evaluate(WHITE, node), 2700);
+  EXPECT_EQ(node.phase, PHASE_ENDGAME);
+}
+
 TEST(Evaluate, DrawCapsForSidesThatCannotWin) {
   struct Case { const char* fen; int cap; };  // cap: +1 White capped, -1 Black capped, 0 none
   const Case cases[] = {
@@ -269,6 +278,8 @@ TEST(EndgameTerms, EachTermAndItsMirror) {
   };
   const Case cases[] = {
       {"lone pawn", "8/8/8/8/8/2k5/4P3/4K3 w - - 0 1", WHITE, "", "", {0, 0, 16}},
+      // The pawn is measured, not a promoted piece in a lower pawn slot.
+      {"lone pawn beside a promoted piece", "4k3/8/8/8/8/8/7P/NNN1K3 w - - 0 1", WHITE, "", "", {0, 0, 48}},
       {"rook pawn, bishop of its corner", "4k3/8/8/8/8/8/P7/4KB2 w - - 0 1", WHITE, "", "", {0, 0, 80 + 32}},
       {"rook pawn, wrong bishop", "4k3/8/8/8/8/4B3/P7/4K3 w - - 0 1", WHITE, "", "", {0, 0, 32}},
       {"one piece each, kings close", "3b4/pp4pp/4k3/8/4K3/8/PPP3PP/5B2 w - - 0 1", WHITE, "", "", {0, 0, -80}},
