@@ -115,13 +115,18 @@ TEST(Evaluate, PawnlessScoreIgnoresTalliesAndTradeDown) {
   EXPECT_EQ(evaluate(WHITE, node), base);
 }
 
-TEST(Evaluate, EndgamePhaseBlendsTheEndingTerms) {
+TEST(Evaluate, EndingBlends) {
   // Rook and pawn against a bare king: M 2600, S 0, lone pawn W 16 x (6 - 1); 2600 + 5 x 80 / 4.
   NodeRecord node;
   loadFen("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", node);
   EXPECT_EQ(node.pieceSquareBalance, 0);
   EXPECT_EQ(evaluate(WHITE, node), 2700);
   EXPECT_EQ(node.phase, PHASE_ENDGAME);
+  // Pawn ending: placement enters without its quarter bonus; 400 + 5 x 40 / 4 = 450, rounded to 448.
+  loadFen("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1", node);
+  EXPECT_EQ(node.pieceSquareBalance, 40);
+  EXPECT_EQ(evaluate(WHITE, node), 448);
+  EXPECT_EQ(node.phase, PHASE_PAWN_ENDING);
 }
 
 TEST(Evaluate, DrawCapsForSidesThatCannotWin) {
