@@ -2,11 +2,13 @@
 
 #include "board/hashkeys.h"
 #include "board/tables.h"
+#include "eval/distance_tables.h"
 
 void initStartupTables() {
   static bool built = false;
   if (built) return;
   built = true;
   initMoveTables();
+  initDistanceTables();
   initHashKeys();
 }
