@@ -2,11 +2,13 @@
 
 #include "board/hashkeys.h"
 #include "board/tables.h"
+#include "search/pv.h"
 
 void initStartupTables() {
   static bool built = false;
   if (built) return;
   built = true;
   initMoveTables();
+  initPVChains();
   initHashKeys();
 }

@@ -1,0 +1,22 @@
+// The alpha-beta node, one template on the side to move.
+#pragma once
+#include "search/node.h"
+
+constexpr int LEGALITY_FLAG = 0x2;
+constexpr int PV_FLAG = 0x8;
+constexpr int NULL_FLAG = 0x80;
+constexpr int IID_FLAG = 0x400;
+constexpr int REDUCED_FLAG = 0x800;
+constexpr int INHERITED_FLAGS = 0x1F80;
+
+// Plays `move` of the other side (0 = null move), searches the position with S
+// to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
+template <int S>
+int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
+
+inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<WHITE>(move, flags, depth, alpha, beta, parent);
+}
+inline int searchBlack(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<BLACK>(move, flags, depth, alpha, beta, parent);
+}
