@@ -1,7 +1,82 @@
 #include "eval/evaluate.h"
 
-// Material and placement only, until the evaluation lands.
+#include "board/engine_state.h"
+#include "board/movegen.h"
+#include "eval/endgame.h"
+#include "eval/pawn_structure.h"
+#include "eval/phase.h"
+#include "eval/prepare.h"
+
+namespace {
+
+inline bool present(int slot) { return searchBoard.pieceSquare[slot] >= 0; }
+
+// Ahead in material with no bad pawns: trading pieces helps, trading own pawns does not.
+template <int Side>
+int tradeDownTerm(const NodeRecord& node, int material, int pawns) {
+  constexpr int Other = 1 - Side;
+  const int sign = Side == WHITE ? 1 : -1;
+  if (sign * material <= 399 || sign * pawns < -200) return 0;
+  if (node.pieceCount[Other] >= rootPieceCount[Other]) return 0;
+  return sign * (80 * (rootPieceCount[Other] - node.pieceCount[Other]) -
+                 40 * (rootPawnCount[Side] - node.pawnCount[Side]));
+}
+
+// True when Side, without pawns, has too little left to win.
+template <int Side>
+bool cannotWin(const NodeRecord& node) {
+  if (node.pawnCount[Side] != 0 || node.pieceCount[Side] > 2) return false;
+  const int base = sideConstants[Side].firstSlot;
+  if (node.pieceCount[Side] == 0) return true;
+  if (present(base + 6) && present(base + 7)) return true;
+  return node.pieceCount[Side] == 1 &&
+         (present(base + 4) != present(base + 5) || present(base + 6) != present(base + 7));
+}
+
+}  // namespace
+
+int whiteDrawValue() {
+  const int draw = clampStaticScore(engineState.drawScore.load(std::memory_order_relaxed));
+  return engineState.rootSide.load(std::memory_order_relaxed) == WHITE ? draw : -draw;
+}
+
 int evaluate(int side, NodeRecord& node) {
-  const int white = node.materialBalance + node.pieceSquareBalance;
-  return (side == WHITE ? white : -white) & ~3;
+  int material = node.materialBalance;
+  int placement = node.pieceSquareBalance;
+  int positional = 0;
+  const int phase = computePhase(node);
+
+  // The positional terms by phase add to placement and positional here; none is scored yet.
+
+  int whitePasser = 0, blackPasser = 0;
+  int pawns = phase != PHASE_PAWNLESS_ENDING ? evaluatePawnStructure(node, side, whitePasser, blackPasser) : 0;
+
+  positional += tradeDownTerm<WHITE>(node, material, pawns) + tradeDownTerm<BLACK>(node, material, pawns);
+  positional += 32 * (node.tallyWhite - node.tallyBlack);
+
+  int v;
+  switch (phase) {
+    case PHASE_ENDGAME: {
+      EndgameScores scores{material, pawns, positional};
+      applyEndgameTerms(node, side, whitePasser, blackPasser, scores);
+      material = scores.material;
+      pawns = scores.pawns;
+      positional = scores.positional;
+      v = material + 5 * (pawns + pawns / 4 + positional + placement) / 4;
+      break;
+    }
+    case PHASE_PAWN_ENDING: v = material + 5 * (pawns + positional + placement) / 4; break;
+    case PHASE_PAWNLESS_ENDING: v = evaluatePawnlessEnding(node); break;
+    default: v = material + 5 * (pawns + pawns / 4 + positional + placement + placement / 4) / 4; break;
+  }
+
+  const int draw = whiteDrawValue();
+  if (cannotWin<WHITE>(node) && v > draw) v = draw;
+  if (cannotWin<BLACK>(node) && v < draw) v = draw;
+
+  // Keep out of the mate range: a heap of promoted queens is still no mate.
+  v = clampStaticScore(v);
+  if (v < 0) v += 3;
+  v &= ~3;
+  return side == WHITE ? v : -v;
 }

@@ -2,6 +2,7 @@
 
 #include "board/hashkeys.h"
 #include "board/tables.h"
+#include "eval/distance_tables.h"
 #include "search/pv.h"
 
 void initStartupTables() {
@@ -9,6 +10,7 @@ void initStartupTables() {
   if (built) return;
   built = true;
   initMoveTables();
+  initDistanceTables();
   initPVChains();
   initHashKeys();
 }

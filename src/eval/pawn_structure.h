@@ -1,0 +1,9 @@
+// Pawn accumulator of the evaluation and the leading passed pawn of each side.
+#pragma once
+#include <cstdint>
+
+#include "search/node.h"
+
+// Pawn score from White's view for the current node; sets the leading passers' squares
+// (0 = none), which the caller clears before the call.
+int evaluatePawnStructure(const NodeRecord& node, int side, int& whitePasser, int& blackPasser);
