@@ -159,11 +159,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       if (entryDepth(entry) >= depth / 256 && entryAgeCurrent(entry)) {
         const int score = entry.score;
         switch (entryBound(entry)) {
-          case BOUND_EXACT: {
-            const int shift = p - entryPly(entry);
-            result = score < -SCORE_MATE_BOUND ? score + shift : score > SCORE_MATE_BOUND ? score - shift : score;
+          case BOUND_EXACT:
+            result = scoreFromEntry(entry, p);
             goto leave;
-          }
           case BOUND_LOWER:
             if (score >= beta) {
               result = score;
@@ -201,8 +199,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     // 14. Null move.
-    if (nullAllowed && !inCheck && depth >= 512 && move != 0 && rec.pieceCount[S] > 1 && p <= 38 &&
-        beta < SCORE_MATE_BOUND) {
+    if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[S], p, beta)) {
       const int v = -searchNode<O>(0, (flags & 0x1F00) | NULL_FLAG, depth - 1024, -beta, 1 - beta, &rec);
       if (v >= beta) {
         storeEntry(entry, lock, v, hashMove, BOUND_LOWER, depth / 256, p);

@@ -9,6 +9,13 @@ constexpr int IID_FLAG = 0x400;
 constexpr int REDUCED_FLAG = 0x800;
 constexpr int INHERITED_FLAGS = 0x1F80;
 
+// Conditions of the null move: allowed by the table, not in check, two plies
+// left, entered by a real move, two pieces besides pawns and king, room in the
+// ply range, and beta not already a mate bound.
+inline bool nullMoveAllowed(bool allowed, bool inCheck, int depth, Move entryMove, int pieceCount, int ply, int beta) {
+  return allowed && !inCheck && depth >= 512 && entryMove != 0 && pieceCount > 1 && ply <= 38 && beta < 32000;
+}
+
 // Plays `move` of the other side (0 = null move), searches the position with S
 // to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
 template <int S>

@@ -57,6 +57,13 @@ inline bool entryLockMatches(const HashEntry& e, uint64_t lock) {
 // Age usable for a score: the current search or the one before (no wrap-around).
 inline bool entryAgeCurrent(const HashEntry& e) { return e.age == tableAge || e.age + 1 == int(tableAge); }
 
+// Score of an entry for a node at `ply`: a mate score stored at another ply keeps
+// its distance from the node.
+inline int scoreFromEntry(const HashEntry& e, int ply) {
+  const int s = e.score, shift = ply - entryPly(e);
+  return s < -32000 ? s + shift : s > 32000 ? s - shift : s;
+}
+
 // White-to-move positions use even entries, Black-to-move odd ones.
 inline HashEntry& tableEntry(int32_t hashIndex, int side) {
   return transpositionTable.entry[((uint32_t(hashIndex) & ~1u) | uint32_t(side)) & transpositionTable.mask];
