@@ -66,7 +66,10 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   const int depthArgument = depth;
   int inCheck = 0;
   RepetitionEntry* rep = nullptr;
+  // The internal-deepening re-entry of a node finds its own claim in the
+  // repetition table: it neither tests, claims nor frees. Its children do.
   const bool tracksLine = !(flags & (NULL_FLAG | IID_FLAG));
+  flags &= ~IID_FLAG;
   Move list[MOVE_LIST_SIZE];
 
   // 4. Legality of the entry move.

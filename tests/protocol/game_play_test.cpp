@@ -1,0 +1,173 @@
+// Full games through the real executable: two engine processes play each other,
+// each checking the other's moves; the time control is kept over a long game;
+// and the stop handshake survives commands in quick random order.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine_pipe.h"
+
+namespace {
+
+bool isResultLine(const std::string& line) {
+  return line.rfind("1-0", 0) == 0 || line.rfind("0-1", 0) == 0 || line.rfind("1/2-1/2", 0) == 0;
+}
+
+// Reads the mover's reply: "move X" (result in `move`), a resign or a result line.
+enum Reply { REPLY_MOVE, REPLY_RESIGN, REPLY_RESULT, REPLY_NONE };
+
+Reply readReply(EnginePipe& e, std::string& move, std::string& line) {
+  while (readLine(e, line, 60000)) {
+    if (line.rfind("move ", 0) == 0) {
+      move = line.substr(5);
+      return REPLY_MOVE;
+    }
+    if (line == "resign") return REPLY_RESIGN;
+    if (isResultLine(line)) return REPLY_RESULT;
+    if (line.rfind("Illegal move", 0) == 0 || line.rfind("Error", 0) == 0) return REPLY_NONE;
+  }
+  return REPLY_NONE;
+}
+
+TEST(Protocol, TwoEnginesPlayFullGames) {
+  constexpr int PLY_LIMIT = 140;
+  for (int game = 0; game < 2; ++game) {
+    EnginePipe engines[2];
+    ASSERT_TRUE(startEngine(engines[0]));
+    ASSERT_TRUE(startEngine(engines[1]));
+    for (EnginePipe& e : engines) {
+      sendLine(e, "xboard");
+      sendLine(e, "protover 2");
+      sendLine(e, "new");
+      sendLine(e, "level 40 0:10 0");
+      sendLine(e, "post");
+    }
+    // Clocks in centiseconds, kept by the test from the engines' own move times.
+    int clock[2] = {1000, 1000};
+    sendLine(engines[0], "time 1000");
+    sendLine(engines[0], "otim 1000");
+    sendLine(engines[0], "go");
+    int mover = 0, plies = 0;
+    bool over = false;
+    std::string ending = "ply limit";
+    while (!over && plies < PLY_LIMIT) {
+      std::string move, line;
+      const auto t0 = std::chrono::steady_clock::now();
+      const Reply r = readReply(engines[mover], move, line);
+      ASSERT_NE(r, REPLY_NONE) << "engine " << mover << " at ply " << plies << ": " << line << "\n"
+                               << engines[mover].transcript;
+      if (r != REPLY_MOVE) {
+        ending = line;
+        break;
+      }
+      ++plies;
+      const int used = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - t0).count() / 10);
+      clock[mover] -= used;
+      if (plies % 80 == 0) clock[0] += 1000, clock[1] += 1000;
+      if (clock[mover] < 50) clock[mover] = 50;
+      // The other engine checks the move against its own game record and replies.
+      EnginePipe& other = engines[1 - mover];
+      sendLine(other, "time " + std::to_string(clock[1 - mover]));
+      sendLine(other, "otim " + std::to_string(clock[mover]));
+      sendLine(other, move);
+      // A mate, stalemate or draw claim by the mover is printed after its move line.
+      std::string after;
+      while (readLine(engines[mover], after, 50)) {
+        if (isResultLine(after)) {
+          over = true;
+          ending = after;
+        }
+      }
+      mover = 1 - mover;
+    }
+    printf("game %d: %d plies, %s\n", game + 1, plies, ending.c_str());
+    // The game ends by the rules or by the ply limit; neither engine may hang or crash.
+    EXPECT_GT(plies, 10);
+    for (EnginePipe& e : engines) {
+      sendLine(e, "ping 77");
+      std::string line;
+      EXPECT_TRUE(readUntil(e, "pong 77", line, 60000)) << e.transcript;
+      EXPECT_EQ(finishEngine(e), 0);
+    }
+  }
+}
+
+// Under 'level 40 1 0' the engine plays both sides for 80 moves; each move's time
+// is the engine's own "." report right after the move, and no side's clock runs out.
+TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
+  EnginePipe e;
+  ASSERT_TRUE(startEngine(e));
+  sendLine(e, "xboard");
+  sendLine(e, "new");
+  sendLine(e, "level 40 1 0");
+  int clock[2] = {6000, 6000};
+  int side = 0, movesInControl[2] = {0, 0};
+  for (int move = 0; move < 80; ++move) {
+    sendLine(e, "time " + std::to_string(clock[side]));
+    sendLine(e, "otim " + std::to_string(clock[1 - side]));
+    sendLine(e, "go");
+    std::string reply, line;
+    const Reply r = readReply(e, reply, line);
+    ASSERT_NE(r, REPLY_NONE) << line << "\n" << e.transcript;
+    if (r == REPLY_MOVE) {
+      sendLine(e, ".");
+      ASSERT_TRUE(readUntil(e, "stat01: ", line, 10000)) << e.transcript;
+      const int used = atoi(line.c_str() + 8);
+      clock[side] -= used;
+      ASSERT_GT(clock[side], 0) << "side " << side << " ran out at move " << move << "\n" << e.transcript;
+      if (++movesInControl[side] == 40) {
+        movesInControl[side] = 0;
+        clock[side] += 6000;
+      }
+    }
+    // A result line after the move: a finished game restarts with full clocks.
+    bool finished = r != REPLY_MOVE;
+    while (readLine(e, line, 30))
+      if (isResultLine(line) && line.find("repetition") == std::string::npos &&
+          line.find("50 moves") == std::string::npos && line.find("material") == std::string::npos)
+        finished = true;
+    if (finished) {
+      sendLine(e, "new");
+      clock[0] = clock[1] = 6000;
+      movesInControl[0] = movesInControl[1] = 0;
+      side = 0;
+    } else {
+      side = 1 - side;
+    }
+  }
+  EXPECT_EQ(finishEngine(e), 0);
+}
+
+// go, ?, moves, new, analyze, exit in quick random order; the engine must keep
+// answering and end cleanly (the thread sanitizer build runs this too).
+TEST(Protocol, StopHandshakeInRandomOrder) {
+  static const char* const commands[] = {"go",   "?",     "new",  "analyze", "exit", "e2e4", "e7e5", "g1f3",
+                                         "d7d5", "force", "undo", "post",    ".",    "hard", "easy", "remove"};
+  std::mt19937 random(12345);
+  for (int session = 0; session < 4; ++session) {
+    EnginePipe e;
+    ASSERT_TRUE(startEngine(e));
+    sendLine(e, "xboard");
+    sendLine(e, "new");
+    sendLine(e, "level 0 0:30 0");
+    sendLine(e, "time 3000");
+    std::string line;
+    const int count = 100 + int(random() % 200);
+    for (int i = 0; i < count; ++i) {
+      sendLine(e, commands[random() % (sizeof commands / sizeof *commands)]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 8));
+      if (i % 50 == 49) {
+        sendLine(e, "ping " + std::to_string(i));
+        ASSERT_TRUE(readUntil(e, "pong " + std::to_string(i), line, 30000)) << e.transcript;
+      }
+    }
+    // Quit arrives while a search may still run.
+    sendLine(e, "go");
+    EXPECT_EQ(finishEngine(e), 0) << e.transcript;
+  }
+}
+
+}  // namespace
