@@ -17,12 +17,33 @@ struct EnginePipe {
   int fromEngine = -1;
   std::string pending;
   std::string transcript;  // every line read, for failure messages
+  std::string directory;   // the engine's working directory
 };
+
+// Contents of a file in the engine's directory ("" when missing).
+inline std::string engineFile(const EnginePipe& e, const char* name) {
+  std::string text;
+  FILE* f = fopen((e.directory + "/" + name).c_str(), "r");
+  if (!f) return text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  fclose(f);
+  return text;
+}
+
+// Removes the engine's directory and the log in it.
+inline void removeEngineDirectory(const EnginePipe& e) {
+  if (e.directory.empty()) return;
+  unlink((e.directory + "/quillon.log").c_str());
+  rmdir(e.directory.c_str());
+}
 
 // Starts QUILLON_EXE in a fresh temporary directory (its log goes there).
 inline bool startEngine(EnginePipe& e) {
   char dir[] = "/tmp/quillon-protocol-XXXXXX";
   if (!mkdtemp(dir)) return false;
+  e.directory = dir;
   int in[2], out[2];
   if (pipe(in) != 0 || pipe(out) != 0) return false;
   e.pid = fork();

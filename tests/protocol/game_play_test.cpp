@@ -91,6 +91,7 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
       std::string line;
       EXPECT_TRUE(readUntil(e, "pong 77", line, 60000)) << e.transcript;
       EXPECT_EQ(finishEngine(e), 0);
+      removeEngineDirectory(e);
     }
   }
 }
@@ -139,6 +140,7 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     }
   }
   EXPECT_EQ(finishEngine(e), 0);
+  removeEngineDirectory(e);
 }
 
 // go, ?, moves, new, analyze, exit in quick random order; the engine must keep
@@ -167,7 +169,42 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
     // Quit arrives while a search may still run.
     sendLine(e, "go");
     EXPECT_EQ(finishEngine(e), 0) << e.transcript;
+    removeEngineDirectory(e);
   }
+}
+
+// Without a book the first GO on the start position searches and answers a legal
+// move; the log holds the move with its score and variation, which starts with it.
+TEST(Protocol, FirstGoAnswersALegalMoveAndLogsItsLine) {
+  EnginePipe e;
+  ASSERT_TRUE(startEngine(e));
+  sendLine(e, "xboard");
+  sendLine(e, "new");
+  sendLine(e, "level 40 0:10 0");
+  sendLine(e, "post");
+  sendLine(e, "time 1000");
+  sendLine(e, "go");
+  std::string line, move;
+  ASSERT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;
+  move = line.substr(5);
+  static const char* const firstMoves[] = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3",
+                                           "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4",
+                                           "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"};
+  bool legal = false;
+  for (const char* m : firstMoves) legal = legal || move == m;
+  EXPECT_TRUE(legal) << move;
+  // Thinking lines came before the move: depth, score, time, nodes and the line.
+  EXPECT_NE(e.transcript.find("\n1 "), std::string::npos) << e.transcript;
+  sendLine(e, "ping 1");
+  ASSERT_TRUE(readUntil(e, "pong 1", line, 10000));
+  EXPECT_EQ(finishEngine(e), 0);
+  const std::string log = engineFile(e, "quillon.log");
+  const size_t at = log.find("1.  ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string entry = log.substr(at, log.find('\n', at) - at);
+  EXPECT_TRUE(entry.find("({+") != std::string::npos || entry.find("({-") != std::string::npos) << entry;
+  EXPECT_NE(entry.find(" " + move + " "), std::string::npos) << entry;
+  removeEngineDirectory(e);
 }
 
 }  // namespace
