@@ -175,11 +175,15 @@ void afterSearch(Game& game, int depth) {
 int think(Game& game) {
   if (game.resultState != 0) return -1;
   if (!ensureTablesAllocated()) return -1;
+  // The search works on copies of the root list and position, so that the game
+  // record is written only under gameMutex while the command loop may read it.
+  Move rootMoves[MOVE_LIST_SIZE];
+  memcpy(rootMoves, game.moveList, sizeof rootMoves);
   int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1, depth = game.depthLimit;
   if (game.lastMoveMade != 0 && game.lastMoveMade == game.ponderMove) {
     game.ponderMove = 0;
     if (game.ponderReply != 0) {
-      if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, game.moveList)) {
+      if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
         afterSearch(game, game.ponderDepth);
         return int(game.ponderReply & 0xFFFF);
       }
@@ -189,16 +193,20 @@ int think(Game& game) {
         fresh = 0;
         startDepth = game.ponderDepth > 1 ? game.ponderDepth : 1;
         if (game.ponderScore >= -31999 && game.ponderScore <= 31999) previousScore = game.ponderScore;
-        moveToFront(game.ponderReply, game.moveList);
+        moveToFront(game.ponderReply, rootMoves);
       }
     }
   }
-  exportPosition(game, game.position);
+  Position position = game.position;
+  exportPosition(game, position);
   copyRepetitionTable(game.repetition);
-  const int score = searchPosition(game.sideToMove, game.moveList, previousScore, ASPIRATION_WINDOW, startDepth,
-                                   game.targetTime, game.maxTime, &depth, fresh, game.position);
+  const int score = searchPosition(game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
+                                   game.targetTime, game.maxTime, &depth, fresh, position);
+  lockMutex(gameMutex);
+  memcpy(game.moveList, rootMoves, sizeof rootMoves);
+  unlockMutex(gameMutex);
   afterSearch(game, depth);
-  return int(uint32_t(score) << 16 | (game.moveList[0] & 0xFFFF));
+  return int(uint32_t(score) << 16 | (rootMoves[0] & 0xFFFF));
 }
 
 int ponder(Game& game) {
