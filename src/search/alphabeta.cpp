@@ -195,7 +195,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       fillTablebasePieces(searchBoard.pieceSquare, searchBoard.pieceKind);
       const int m = probeTablebase(S, -1);
       if (m != TB_NO_VALUE) {
-        result = m == 0 ? drawFor<S>() : m > 0 ? 2 * m - p - 32833 : 2 * m + p + 32832;
+        result = tablebaseResult(m, p, drawFor<S>());
         storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / 256, p);
         goto leave;
       }

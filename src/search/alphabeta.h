@@ -16,6 +16,12 @@ inline bool nullMoveAllowed(bool allowed, bool inCheck, int depth, Move entryMov
   return allowed && !inCheck && depth >= 512 && entryMove != 0 && pieceCount > 1 && ply <= 38 && beta < 32000;
 }
 
+// Score of a tablebase value m (not TB_NO_VALUE) at ply p: a win or loss
+// becomes a mate distance from the node, 0 the draw score.
+inline int tablebaseResult(int m, int ply, int draw) {
+  return m == 0 ? draw : m > 0 ? 2 * m - ply - 32833 : 2 * m + ply + 32832;
+}
+
 // Plays `move` of the other side (0 = null move), searches the position with S
 // to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
 template <int S>
