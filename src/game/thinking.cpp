@@ -184,8 +184,9 @@ int think(Game& game) {
     game.ponderMove = 0;
     if (game.ponderReply != 0) {
       if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
+        const Move reply = game.ponderReply & 0xFFFF;
         afterSearch(game, game.ponderDepth);
-        return int(game.ponderReply & 0xFFFF);
+        return int(reply);
       }
       if (game.ponderTime < game.targetTime) {
         game.targetTime -= game.ponderTime;

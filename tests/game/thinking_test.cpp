@@ -103,6 +103,26 @@ TEST(Thinking, BooklessFirstThinkGivesALegalMove) {
   EXPECT_EQ(game.ponderDepth, 2);
 }
 
+TEST(Thinking, PonderHitAfterLongEnoughPlaysTheReplyAtOnce) {
+  Game& game = freshGame();
+  listGameMoves(game);
+  const Move e4 = makeMoveWord(12, 28), e5 = makeMoveWord(52, 36), nf3 = makeMoveWord(6, 21);
+  ASSERT_EQ(makeGameMove(game, e4), GAME_GOES_ON);
+  ASSERT_EQ(makeGameMove(game, e5), GAME_GOES_ON);
+  game.ponderMove = e5;
+  game.ponderReply = nf3;
+  game.ponderTime = 50;  // pondered five seconds
+  game.ponderDepth = 7;
+  game.targetTime = 30;  // three seconds to think
+  game.maxTime = 45;
+  const uint32_t before = nodeCount.load();
+  const int r = think(game);
+  EXPECT_EQ(r, int(nf3));  // score half 0
+  EXPECT_EQ(nodeCount.load(), before);  // nothing was searched
+  EXPECT_EQ(game.ponderMove, 0u);
+  EXPECT_EQ(game.ponderDepth, 6);
+}
+
 TEST(Thinking, MoveToFrontAndListing) {
   Move list[] = {0x00050001u, 0x00070002u, 0x8003u, 0};
   EXPECT_TRUE(moveIsListed(0x0002, list));

@@ -43,6 +43,8 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
       sendLine(e, "new");
       sendLine(e, "level 40 0:10 0");
       sendLine(e, "post");
+      // The second game ponders: predicted replies, ponder hits and stops on the opponent's move.
+      if (game == 1) sendLine(e, "hard");
     }
     // Clocks in centiseconds, kept by the test from the engines' own move times.
     int clock[2] = {1000, 1000};
@@ -171,6 +173,41 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
     EXPECT_EQ(finishEngine(e), 0) << e.transcript;
     removeEngineDirectory(e);
   }
+}
+
+// A think ended by FORCE, NEW or UNDO prints no move; one ended by "?" does.
+TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
+  static const char* const silent[] = {"force", "new", "undo", "remove"};
+  for (const char* command : silent) {
+    EnginePipe e;
+    ASSERT_TRUE(startEngine(e));
+    sendLine(e, "xboard");
+    sendLine(e, "new");
+    sendLine(e, "level 0 60 0");
+    sendLine(e, "time 360000");
+    sendLine(e, "go");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sendLine(e, command);
+    sendLine(e, "ping 3");
+    std::string line;
+    ASSERT_TRUE(readUntil(e, "pong 3", line, 30000)) << e.transcript;
+    EXPECT_EQ(e.transcript.find("move "), std::string::npos) << command << "\n" << e.transcript;
+    EXPECT_EQ(finishEngine(e), 0);
+    removeEngineDirectory(e);
+  }
+  EnginePipe e;
+  ASSERT_TRUE(startEngine(e));
+  sendLine(e, "xboard");
+  sendLine(e, "new");
+  sendLine(e, "level 0 60 0");
+  sendLine(e, "time 360000");
+  sendLine(e, "go");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  sendLine(e, "?");
+  std::string line;
+  EXPECT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;
+  EXPECT_EQ(finishEngine(e), 0);
+  removeEngineDirectory(e);
 }
 
 // Without a book the first GO on the start position searches and answers a legal
