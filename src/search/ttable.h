@@ -33,7 +33,8 @@ constexpr int PAWN_CACHE_ENTRY_SIZE = 15;
 extern TranspositionTable transpositionTable;  // allocated at start-up; owned by the search thread during a search
 extern PawnCache pawnCache;                    // allocated with the table; owned like it
 
-// Generation of the table, 1..255 during play, 0 right after a clear.
+// Generation of the table, 1..255 during play, 0 right after a clear; advanced by the
+// search thread at each search, reset by the command loop between searches.
 extern uint8_t tableAge;
 
 // Allocates the table with 2^n entries (n <= 18 gives 21, above 24 gives 24,
