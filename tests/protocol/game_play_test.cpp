@@ -115,9 +115,17 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     std::string reply, line;
     const Reply r = readReply(e, reply, line);
     ASSERT_NE(r, REPLY_NONE) << line << "\n" << e.transcript;
+    // A mate or stalemate ends the game; draws by claim let it go on.
+    auto endsGame = [](const std::string& text) {
+      return isResultLine(text) && (text.find("mates") != std::string::npos || text.find("Stalemate") != std::string::npos);
+    };
+    bool finished = r != REPLY_MOVE;
     if (r == REPLY_MOVE) {
       sendLine(e, ".");
-      ASSERT_TRUE(readUntil(e, "stat01: ", line, 10000)) << e.transcript;
+      do {
+        ASSERT_TRUE(readLine(e, line, 10000)) << e.transcript;
+        if (endsGame(line)) finished = true;
+      } while (line.rfind("stat01: ", 0) != 0);
       const int used = atoi(line.c_str() + 8);
       clock[side] -= used;
       ASSERT_GT(clock[side], 0) << "side " << side << " ran out at move " << move << "\n" << e.transcript;
@@ -126,12 +134,9 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
         clock[side] += 6000;
       }
     }
-    // A result line after the move: a finished game restarts with full clocks.
-    bool finished = r != REPLY_MOVE;
+    // A finished game restarts with full clocks.
     while (readLine(e, line, 30))
-      if (isResultLine(line) && line.find("repetition") == std::string::npos &&
-          line.find("50 moves") == std::string::npos && line.find("material") == std::string::npos)
-        finished = true;
+      if (endsGame(line)) finished = true;
     if (finished) {
       sendLine(e, "new");
       clock[0] = clock[1] = 6000;
