@@ -60,6 +60,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   int captured = EMPTY;
   move &= 0xFFFF;
   if (move != 0) captured = playMove<O>(move, rec);
+  // A node that may search full width probes the table a little later.
+  if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, S));
 
   int result;
   const int p = parent->searchPly + 1;

@@ -35,11 +35,12 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
         const int t = e->target;
         const int victim = b.board[t];
         if (e->flags & PAWN_PUSH) {
-          if (victim != EMPTY) {
+          // Only a push to the last rank is searched; a blocked or quiet push skips its ray.
+          if (victim != EMPTY || !(e->flags & PAWN_PROMOTES)) {
             e += e->skip;
             continue;
           }
-          if (e->flags & PAWN_PROMOTES) list[n++] = makeMoveWord(s, t, MOVE_PROMOTE_QUEEN) | 103u << 16;
+          list[n++] = makeMoveWord(s, t, MOVE_PROMOTE_QUEEN) | 103u << 16;
         } else if (victim != EMPTY && colourBits(victim) == enemyBits) {
           if (victim == them.kingSlot) return SCORE_ILLEGAL;
           if (e->flags & PAWN_PROMOTES)
