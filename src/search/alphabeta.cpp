@@ -42,19 +42,30 @@ inline Move pickMove(Move* list, int i) {
 
 }  // namespace
 
+// True when a pawn of O on `to` (not on the a- or h-file) attacks two pieces of
+// the other side other than pawns.
+template <int O>
+inline bool pawnForks(int to) {
+  if (fileOf(to) == 0 || fileOf(to) == 7) return false;
+  const int a = O == WHITE ? to + 7 : to - 9, b = O == WHITE ? to + 9 : to - 7;
+  if (a < 0 || b > 63) return false;
+  const int first = sideConstants[1 - O].firstSlot;
+  const int ea = searchBoard.board[a], eb = searchBoard.board[b];
+  return ea >= first && ea < first + 8 && eb >= first && eb < first + 8;
+}
+
 #include "search/quiescence.h"
 
 template <int S>
 int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
   constexpr int O = 1 - S;
-  const SideConstants& me = sideConstants[S];
   const SideConstants& them = sideConstants[O];
 
-  // 1. Clock and stop.
+  // Clock and stop.
   if (nodeCount.load(std::memory_order_relaxed) % 50000 == 0) pollClock();
   if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(abortJump, 1);
 
-  // 2-3. Own record; the entry move.
+  // Own record; the entry move.
   NodeRecord rec = *parent;
   countNode();
   int captured = EMPTY;
@@ -74,20 +85,20 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   flags &= ~IID_FLAG;
   Move list[MOVE_LIST_SIZE];
 
-  // 4. Legality of the entry move.
+  // Legality of the entry move.
   if (move != 0 && (flags & LEGALITY_FLAG) && moveLeftKingAttacked<O>(move)) {
     result = SCORE_ILLEGAL;
     goto takeBack;
   }
 
-  // 5. The line below this node is empty until a child improves it.
+  // The line below this node is empty until a child improves it.
   pvChains[p - 1]->move = move;
   if (pvChains[p - 1]->next) pvChains[p - 1]->next->move = 0;
 
-  // 6. Check.
+  // Check.
   if (move != 0 && depth >= 0) inCheck = checkingSlot(O);
 
-  // 7. Extensions and the futility reduction.
+  // Extensions and the futility reduction.
   if (depth >= 0 && p <= maxExtensionPly) {
     const int to = moveTo(move);
     const int mover = move != 0 ? searchBoard.board[to] : EMPTY;
@@ -96,13 +107,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       depth += 256;
     } else if (moverIsPawn && rankOf(to) == (O == WHITE ? 6 : 1)) {
       depth += 256;
-    } else if (moverIsPawn && rec.phase <= 2 && fileOf(to) != 0 && fileOf(to) != 7 &&
-               [&] {
-                 const int a = O == WHITE ? to + 7 : to - 9, b = O == WHITE ? to + 9 : to - 7;
-                 if (a < 0 || a > 63 || b < 0 || b > 63) return false;
-                 const int ea = searchBoard.board[a], eb = searchBoard.board[b];
-                 return ea >= me.firstSlot && ea < me.firstSlot + 8 && eb >= me.firstSlot && eb < me.firstSlot + 8;
-               }()) {
+    } else if (moverIsPawn && rec.phase <= 2 && pawnForks<O>(to)) {
       depth += 256;
     } else if (captured != EMPTY && (uint32_t(parent->lastMove) >> 16) != EMPTY &&
                to == moveTo(uint32_t(parent->lastMove)) &&
@@ -117,24 +122,24 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
   }
 
-  // 8. What the children see.
+  // What the children see.
   rec.searchPly = p;
   rec.lastMove = int32_t(move | uint32_t(captured) << 16);
 
-  // 9. Horizon.
+  // Horizon.
   if (depth < 256) {
     result = quiesce<S>(alpha, beta, depth, p, rec, move);
     goto takeBack;
   }
 
   {
-    // 10. Full-width node.
+    // Full-width node.
     Move hashMove = 0;
     bool nullAllowed = true;
     const int entryAlpha = alpha;
     const uint64_t lock = recordLock(rec);
 
-    // 11. Repetition and fifty moves.
+    // Repetition and fifty moves.
     if (tracksLine) {
       rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | S) & REPETITION_MASK];
       const bool irreversible = captured != EMPTY || moveKind(move) != MOVE_NORMAL ||
@@ -157,7 +162,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       }
     }
 
-    // 12. Transposition table.
+    // Transposition table.
     HashEntry& entry = tableEntry(rec.hashIndex, S);
     if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
       hashMove = entry.move;
@@ -186,7 +191,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       }
     }
 
-    // 13. Tablebases.
+    // Tablebases.
     if (p < iterationDepth.load(std::memory_order_relaxed) &&
         rec.pieceCount[0] + rec.pieceCount[1] + rec.pawnCount[0] + rec.pawnCount[1] <= 3 &&
         (p <= 3 || captured != EMPTY || isPromotion(move))) {
@@ -203,7 +208,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       }
     }
 
-    // 14. Null move.
+    // Null move.
     if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[S], p, beta)) {
       const int v = -searchNode<O>(0, (flags & 0x1F00) | NULL_FLAG, depth - 1024, -beta, 1 - beta, &rec);
       if (v >= beta) {
@@ -214,16 +219,16 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= maxExtensionPly) depth += 192;
     }
 
-    // 15. Moves.
+    // Moves.
     listSearchMoves<S>(list, move, rec.castling);
 
-    // 16. Deepest ply.
+    // Deepest ply.
     if (p == MAX_PLY) {
       result = staticScore(S, rec);
       goto leave;
     }
 
-    // 17. Internal iterative deepening.
+    // Internal iterative deepening.
     if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= 768 && (flags & PV_FLAG)) {
       if (move != 0) takeBackMove<O>(move, captured);
       searchNode<S>(move, flags | IID_FLAG, depthArgument - 512, alpha, beta, parent);
@@ -234,7 +239,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       hashMove = entry.move;
     }
 
-    // 18. The move loop.
+    // The move loop.
     orderMoves<S>(list, hashMove, move, rec);
     const int plies = depth / 256;
     const int childDepth = depth - 256;
@@ -296,15 +301,14 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   }
 
 leave:
-  // 19. Free the line's claim.
+  // Free the line's claim.
   if (rep && rep->ply >= p && rep->ply != 255) {
     rep->count = 0;
     rep->ply = 255;
   }
 
 takeBack:
-  // 20.
-  if (move != 0) takeBackMove<O>(move, captured);
+    if (move != 0) takeBackMove<O>(move, captured);
   return result;
 }
 

@@ -90,14 +90,14 @@ int firstLegalIndex(const Move* list) {
   return i;
 }
 
-// Steps 5 to 8 of an iteration: the root moves, left by the long jump at any point.
+// The root moves of an iteration, left by the long jump at any point.
 __attribute__((noinline)) void searchIterationMoves() {
   const int first = run.first, alpha = run.alpha, beta = run.beta;
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
   const int length = listLength(rootMoves);
-  // 5. First move.
+  // First move.
   const Move m = rootMoves[first] & 0xFFFF;
   const uint32_t t0 = clockMs();
   int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
@@ -106,8 +106,7 @@ __attribute__((noinline)) void searchIterationMoves() {
   if (s <= alpha) s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
   else if (s >= beta) s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
 
-  // 6.
-  iterationBest = s;
+    iterationBest = s;
   bestScore.store(s, std::memory_order_relaxed);
   rootMoves[first] = withScore(rootMoves[first], s);
   publishPV();
@@ -116,7 +115,7 @@ __attribute__((noinline)) void searchIterationMoves() {
   thinkingLine(d, s);
   bool toStep9 = shouldStopIterating(iterationBest - previousScore, d) != 0;
 
-  // 7. Later moves against a null window at the best score.
+  // Later moves against a null window at the best score.
   if (!toStep9 && !engineState.stopRequest.load()) {
     for (int i = first + 1; rootMoves[i] != 0; ++i) {
       if (isIllegalEntry(rootMoves[i])) continue;
@@ -154,8 +153,7 @@ __attribute__((noinline)) void searchIterationMoves() {
       if (engineState.stopRequest.load()) break;
     }
   }
-  // 8.
-  if (!toStep9) stats.completed = 1;
+    if (!toStep9) stats.completed = 1;
 }
 
 // The jump target of an iteration: a frame without locals.
@@ -163,14 +161,14 @@ __attribute__((noinline)) void iterationJumpTarget() {
   if (setjmp(abortJump) == 0) searchIterationMoves();
 }
 
-// One iteration of depth run.d over the root list (steps 1 to 8); false when
+// One iteration of depth run.d over the root list; false when
 // the list has no legal entry. Everything it changes after the jump target lives
 // in globals, so the long jump leaves nothing indeterminate.
 bool runIteration() {
   const int d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
-  // Iteration d, step 1-3.
+  // Window, scores and display counters of the iteration.
   stats.changes = 0;
   stats.completed = 0;
   const bool aspirate = previousScore != -SCORE_INFINITE;
@@ -188,7 +186,7 @@ bool runIteration() {
   rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
   haveResult = 0;
 
-  // 4. A long jump lands here and goes on at step 9.
+  // A long jump out of the nodes lands here; the caller then sorts and decides.
   run.first = first;
   run.alpha = alpha;
   run.beta = beta;
@@ -304,14 +302,13 @@ void printSearchStatus() {
 
 int searchPosition(int side, Move* rootMoves, int previousScore, int window, int startDepth, int soft, int hard,
                    int* depthLimit, int fresh, Position& position) {
-  // 1-3.
-  bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
+    bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   nodeCount.store(0, std::memory_order_relaxed);
   searchStartTime.store(clockMs(), std::memory_order_relaxed);
   if (fresh) clearPV();
   computeHashKeys(position);
 
-  // 4. Opening book.
+  // Opening book.
   if (tryBookMove(rootMoves)) {
     const int length = listLength(rootMoves);
     bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
@@ -329,8 +326,7 @@ int searchPosition(int side, Move* rootMoves, int previousScore, int window, int
     return 1;
   }
 
-  // 5-9.
-  prepareEvaluation(position);
+    prepareEvaluation(position);
   setTimeLimits(soft, hard);
   nextAge();
   if (fresh) {
@@ -347,8 +343,7 @@ int searchPosition(int side, Move* rootMoves, int previousScore, int window, int
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
 
-  // 10-11.
-  if (keepSingleLegalMove(rootMoves)) {
+    if (keepSingleLegalMove(rootMoves)) {
     maxIterations = 3;
   } else {
     maxIterations = 40;
@@ -366,12 +361,11 @@ int searchPosition(int side, Move* rootMoves, int previousScore, int window, int
   }
   if (!fresh) storePVInTable(side, position);
 
-  // 12. Iterations.
+  // Iterations.
   run = SearchRun{side, rootMoves, previousScore, window, startDepth, &position, 0, 0, 0};
   while (!engineState.stopRequest.load() && run.d < maxIterations && !isMateScore(runningBest)) {
     if (!runIteration()) break;
-    // 9.
-    if (!haveResult) continue;
+        if (!haveResult) continue;
     sortRootMoves(rootMoves);
     if (shouldStopIterating(iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
     if (run.d >= *depthLimit) engineState.stopRequest.store(1);
@@ -382,7 +376,6 @@ int searchPosition(int side, Move* rootMoves, int previousScore, int window, int
     storePVInTable(side, position);
   }
 
-  // 13.
-  *depthLimit = run.d - 1;
+    *depthLimit = run.d - 1;
   return bestScore.load(std::memory_order_relaxed);
 }

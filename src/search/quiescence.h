@@ -9,12 +9,12 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   const SideConstants& them = sideConstants[O];
   const SearchBoard& b = searchBoard;
 
-  // 1. Material cut.
+  // Material cut.
   const int margin = rec.pieceCount[0] == 0 && rec.pieceCount[1] == 0 ? 8000 : 1200;
   const int material = S == WHITE ? rec.materialBalance : -rec.materialBalance;
   if (material - margin >= beta) return beta;
 
-  // 2. Stand pat.
+  // Stand pat.
   const int v = staticScore(S, rec);
   if (v > alpha) {
     if (v >= beta) return v;
@@ -22,7 +22,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   }
   if (p == MAX_PLY) return v;
 
-  // 4. Captures, slots in order; a capturable king means the entry move was illegal.
+  // Captures, slots in order; a capturable king means the entry move was illegal.
   Move list[MOVE_LIST_SIZE];
   int n = 0;
   const int enemyBits = them.colourBits;
@@ -66,7 +66,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
     }
   }
 
-  // 5. En passant at the first level only.
+  // En passant at the first level only.
   if (depth >= 0 && depth < 256 && entryMove != 0) {
     const int to = moveTo(entryMove), from = moveFrom(entryMove);
     const int piece = b.board[to];
@@ -82,11 +82,11 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
     }
   }
 
-  // 6. Nothing to capture.
+  // Nothing to capture.
   if (n == 0) return v;
   list[n] = 0;
 
-  // 7. Largest key first.
+  // Largest key first.
   for (int i = 0; i < n; ++i) {
     const Move m = pickMove(list, i) & 0xFFFF;
     const int r = -searchNode<O>(m, 0, depth - 256, -beta, -alpha, &rec);
