@@ -3,6 +3,8 @@
 // and the stop handshake survives commands in quick random order.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -213,6 +215,68 @@ TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
   EXPECT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;
   EXPECT_EQ(finishEngine(e), 0);
   removeEngineDirectory(e);
+}
+
+// Writes a FEN's placement as a position file in the engine's directory: White's
+// men after "b", Black's after "n", the side to move's section first.
+void writePositionFile(const EnginePipe& e, const char* name, const char* fen, bool whiteToMove) {
+  std::string white = "b\n", black = "n\n";
+  int rank = 7, file = 0;
+  for (const char* c = fen; *c && *c != ' '; ++c) {
+    if (*c == '/') {
+      --rank;
+      file = 0;
+    } else if (*c >= '1' && *c <= '8') {
+      file += *c - '0';
+    } else {
+      static const char letters[] = "kqrbnp", french[] = "rdtfcp";
+      const char lower = char(tolower(*c));
+      const char* at = strchr(letters, lower);
+      const std::string entry = std::string(1, french[at - letters]) + char('a' + file) + char('1' + rank) + "\n";
+      (isupper(*c) ? white : black) += entry;
+      ++file;
+    }
+  }
+  FILE* f = fopen((e.directory + "/" + name).c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fputs((whiteToMove ? white + black : black + white).c_str(), f);
+  fclose(f);
+}
+
+// The log line of a mating move carries the mate's distance and the line.
+TEST(Protocol, MatesAreLoggedWithTheirDistance) {
+  struct Case {
+    const char* fen;
+    bool whiteToMove;
+    const char* move;
+    const char* annotation;
+  };
+  const Case cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1", true, "d1d8", "({+MAT1 d1d8 })"},
+      {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4", true, "h6h7", "({+MAT2 h6h7 h8h7 h5g6 "},
+      {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4", false, "c6c4", "({+MAT2 c6c4 "},
+  };
+  for (const Case& c : cases) {
+    EnginePipe e;
+    ASSERT_TRUE(startEngine(e));
+    writePositionFile(e, "MATE.POS", c.fen, c.whiteToMove);
+    sendLine(e, "xboard");
+    sendLine(e, "new");
+    sendLine(e, "level 40 5 0");
+    sendLine(e, "time 30000");
+    sendLine(e, "position MATE.POS");
+    sendLine(e, "go");
+    std::string line;
+    ASSERT_TRUE(readUntil(e, "move ", line, 60000)) << e.transcript;
+    EXPECT_EQ(line, std::string("move ") + c.move);
+    sendLine(e, "ping 2");
+    ASSERT_TRUE(readUntil(e, "pong 2", line, 10000));
+    EXPECT_EQ(finishEngine(e), 0);
+    const std::string log = engineFile(e, "quillon.log");
+    EXPECT_NE(log.find(c.annotation), std::string::npos) << log;
+    unlink((e.directory + "/MATE.POS").c_str());
+    removeEngineDirectory(e);
+  }
 }
 
 // Without a book the first GO on the start position searches and answers a legal
