@@ -285,9 +285,12 @@ void printThinking(int depth, int score, unsigned seconds, uint32_t startNodes) 
   char line[PV_TEXT_SIZE + 64];
   const int n = snprintf(line, sizeof line, "%d %3d %5u %7u ", depth, score / 4, seconds * 100,
                          nodeCount.load(std::memory_order_relaxed) - startNodes);
-  pvText(line + n, sizeof line - size_t(n));
+  pvText(line + n, sizeof line - size_t(n) - 1);
+  // One write per line, so that the command loop's replies never land inside it.
+  const size_t used = strlen(line);
+  line[used] = '\n';
+  line[used + 1] = '\0';
   fputs(line, stdout);
-  fputc('\n', stdout);
   fflush(stdout);
 }
 
