@@ -1,10 +1,11 @@
 # Quillon: set-up, build and test. `make run` and `make test` work on a fresh Debian 12 machine.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES   := g++ cmake make libgtest-dev python3
 
-.PHONY: all deps build run test test-fast san clean bench
+.PHONY: all deps build run test test-fast san tsan clean bench
 
 all: build
 
@@ -30,12 +31,21 @@ san: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
-test: build san
+# The thread sanitizer build runs the tests that cross the two threads: the stop
+# handshake in random order through the real executable, and the thinking control.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking'
+
+test: build san tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./$(BUILD)/quillon-perft 6
+	./$(BUILD)/quillon-perft --search 6
+	./$(BUILD)/quillon-bench
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)

@@ -1,5 +1,8 @@
 // quillon-perft DEPTH [FEN]: counts the leaves of the legal move tree with the
 // game generators, one line per root move and the total on the last line.
+// quillon-perft --search DEPTH [FEN]: the same count with the search's generator,
+// play and take back on the SearchBoard; --search-check also compares every
+// incremental word with a from-scratch computation after each play.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +10,11 @@
 #include <string>
 
 #include "board/movegen.h"
+#include "eval/prepare.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "search/search_perft.h"
 
 namespace {
 
@@ -32,13 +37,20 @@ uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
 }
 
 int usage(const char* message) {
-  fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft DEPTH [FEN]\n", message);
+  fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft [--search | --search-check] DEPTH [FEN]\n", message);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int searchMode = 0;  // 1 search generator, 2 with the from-scratch check
+  if (argc > 1 && strcmp(argv[1], "--search") == 0) searchMode = 1;
+  if (argc > 1 && strcmp(argv[1], "--search-check") == 0) searchMode = 2;
+  if (searchMode) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) return usage("missing depth");
   char* end = nullptr;
   const long depth = strtol(argv[1], &end, 10);
@@ -57,6 +69,18 @@ int main(int argc, char** argv) {
   }
   const auto start = std::chrono::steady_clock::now();
   uint64_t total = 0;
+  if (searchMode) {
+    Position root = game.position;
+    prepareEvaluation(root);
+    uint64_t mismatches = 0;
+    total = searchPerft(root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
+    if (searchMode == 2) printf("mismatches %llu\n", static_cast<unsigned long long>(mismatches));
+    printf("%llu\n", static_cast<unsigned long long>(total));
+    destroyGame(game);
+    return mismatches == 0 ? 0 : 1;
+  }
   char text[8];
   for (const Move* e = game.moveList; *e; ++e) {
     if (isIllegalEntry(*e)) continue;

@@ -1,4 +1,9 @@
 #include "egtb/tablebase.h"
 
-// No tablebase access layer yet: every probe finds nothing.
-void initTablebasesFromConfiguration() {}
+#include "egtb/probe.h"
+
+// Until the configuration is read, the working directory and the smallest cache.
+void initTablebasesFromConfiguration() {
+  initTablebases("", 0);
+  tablebasesReady = 1;
+}

@@ -95,7 +95,7 @@ void doName(const char* args) {
 }
 
 void doResult(Game& game, LoopState& loop, const char* line) {
-  stopSearch();
+  abandonSearch();
   const char* blank = strchr(line, ' ');
   if (!blank) return;
   const char* text = blank + 1;
@@ -124,7 +124,7 @@ void doMove(Game& game, LoopState& loop, const char* line) {
 }
 
 void takeBack(Game& game, LoopState& loop, bool twice) {
-  stopSearch();
+  abandonSearch();
   if (goToPly(game, -1) != 0) {
     printf(twice ? "Error (command not legal now): remove\n" : "Error (command not legal now): undo\n");
     fflush(stdout);
@@ -206,7 +206,7 @@ void upperCaseLine(char* line) {
 bool dispatchLine(Game& game, LoopState& loop, char* line) {
   switch (findCommand(line)) {
     case CMD_GO: doGo(game, loop); break;
-    case CMD_FORCE: stopSearch(); loop.forceMode = 1; break;
+    case CMD_FORCE: abandonSearch(); loop.forceMode = 1; break;
     case CMD_STOP: stopSearch(); break;
     case CMD_UNDO: takeBack(game, loop, false); break;
     case CMD_REMOVE: takeBack(game, loop, true); break;
@@ -222,9 +222,9 @@ bool dispatchLine(Game& game, LoopState& loop, char* line) {
     case CMD_NOPOST: engineState.postThinking.store(0); break;
     case CMD_HARD: engineState.ponderEnabled.store(1); break;
     case CMD_EASY: engineState.ponderEnabled.store(0); break;
-    case CMD_QUIT: stopSearch(); closeLog(); return false;
+    case CMD_QUIT: abandonSearch(); closeLog(); return false;
     case CMD_NEW:
-      stopSearch();
+      abandonSearch();
       loop.engineSide = 0;
       loop.forceMode = 0;
       newGame(game);
@@ -237,17 +237,23 @@ bool dispatchLine(Game& game, LoopState& loop, char* line) {
       engineState.analyzeMode.store(1);
       doGo(game, loop);
       break;
-    case CMD_EDIT: stopSearch(); runEditMode(game); break;
+    case CMD_EDIT: abandonSearch(); runEditMode(game); break;
     case CMD_POSITION: {
-      stopSearch();
+      abandonSearch();
       const int r = loadPositionFile(game, line + 9);
       if (r == -1) printf("Quel Fichier?!\n");
       else if (r == -2) printf("Erreur\n");
       fflush(stdout);
       break;
     }
-    case CMD_PRINT: printGameBoard(game); break;
-    case CMD_PARTIE: stopSearch(); loadGameFile(game, line + 7); break;
+    case CMD_PRINT: {
+      // The search thread may be making its move on the game board.
+      lockMutex(gameMutex);
+      printGameBoard(game);
+      unlockMutex(gameMutex);
+      break;
+    }
+    case CMD_PARTIE: abandonSearch(); loadGameFile(game, line + 7); break;
     case CMD_XBOARD:
     case CMD_RESET:
     case CMD_ACCEPTED: break;
@@ -289,7 +295,7 @@ int runEngine(Game& game, int argc, char** argv) {
     upperCaseLine(line);
     if (!dispatchLine(game, loop, line)) return 0;
   }
-  stopSearch();
+  abandonSearch();
   closeLog();
   return 0;
 }

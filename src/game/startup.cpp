@@ -3,6 +3,7 @@
 #include "board/hashkeys.h"
 #include "board/tables.h"
 #include "eval/distance_tables.h"
+#include "search/pv.h"
 
 void initStartupTables() {
   static bool built = false;
@@ -10,5 +11,6 @@ void initStartupTables() {
   built = true;
   initMoveTables();
   initDistanceTables();
+  initPVChains();
   initHashKeys();
 }

@@ -1,4 +1,6 @@
 #include "game/status.h"
 
-// Without a search there is no status to show.
-void printStatusLine() {}
+#include "search/driver.h"
+
+// Reads only the search's display counters, never the board.
+void printStatusLine() { printSearchStatus(); }

@@ -1,14 +1,78 @@
 #include "game/thinking.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
 #include "board/engine_state.h"
+#include "board/movegen.h"
 #include "game/game.h"
+#include "game/log.h"
+#include "game/notation.h"
 #include "platform/clock.h"
+#include "search/driver.h"
+#include "search/line_repetition.h"
+#include "search/pv.h"
+#include "search/pv_text.h"
+#include "search/ttable.h"
 
 std::atomic<int> movesPerControl{6};
 std::atomic<int> baseSeconds{60};
 std::atomic<int> incrementSeconds{0};
 std::atomic<int> ownClock{0};
 std::atomic<int> opponentClock{0};
+Mutex gameMutex;
+
+namespace {
+
+std::atomic<int> abandonRequested{0};  // set by the command loop around abandonSearch
+
+struct ThreadStart {
+  Game* game;
+  int* result;
+};
+ThreadStart threadStart;  // written by the command loop before the thread starts, read by the thread
+
+constexpr int ASPIRATION_WINDOW = 200;
+
+void* searchThreadMain(void* arg) {
+  const ThreadStart start = *static_cast<ThreadStart*>(arg);
+  Game& game = *start.game;
+  srand(unsigned(time(nullptr)));
+  const int r = think(game);
+  *start.result = r;
+  const bool abandoned = abandonRequested.load() != 0;
+  if (!engineState.analyzeMode.load() && !abandoned && r != -1) {
+    const int s = int16_t(uint32_t(r) >> 16);
+    char annotation[PV_TEXT_SIZE + 32];
+    logAnnotationText(annotation, sizeof annotation, s);
+    lockMutex(gameMutex);
+    logMove(game, Move(r), annotation);
+    int code = makeGameMove(game, Move(r) & 0xFFFF);
+    if (code == GAME_GOES_ON && s != 1 && s != SCORE_BOOK && applyResignRule(game, s)) code = GAME_RESIGN;
+    unlockMutex(gameMutex);
+    // A move the game refuses (a root without legal moves) is never announced.
+    if (code >= 0 && code != GAME_PROMOTE) {
+      char text[8];
+      coordinateText(Move(r), text);
+      if (code == GAME_GOES_ON && s == 1) sleepMs(300);
+      if (code != GAME_RESIGN) printf("move %s\n", text);
+      if (code != GAME_GOES_ON) printResult(game, code, text);
+      fflush(stdout);
+    }
+    if (engineState.ponderEnabled.load()) {
+      sleepMs(100);
+      // Cleared before the test: a stop arriving in between is seen by the search.
+      engineState.stopRequest.store(0);
+      if (!engineState.stopPending.load()) ponder(game);
+    }
+  }
+  engineState.searchRunning.store(0);
+  return nullptr;
+}
+
+}  // namespace
 
 void stopSearch() {
   if (!engineState.searchRunning.load()) return;
@@ -18,9 +82,171 @@ void stopSearch() {
   engineState.stopPending.store(0);
 }
 
-void allocateTime(Game&) {}
+void abandonSearch() {
+  abandonRequested.store(1);
+  stopSearch();
+  abandonRequested.store(0);
+}
 
-int think(Game&) { return -1; }
+bool applyResignRule(Game& game, int s) {
+  bool resign = false;
+  if (s < -SCORE_MATE_BOUND) {
+    game.resignCount = s < game.lastScore ? game.resignCount + 1 : 0;
+    resign = game.resignCount == 7;
+  } else if (s < -4000) {
+    game.resignCount += 1;
+    resign = game.resignCount == 3;
+  } else {
+    game.resignCount = 0;
+  }
+  game.lastScore = s;
+  return resign;
+}
 
-// The search comes with its own issue; until then no thread is started.
-bool startSearchThread(Game&, int*) { return false; }
+void allocateTime(Game& game) {
+  game.depthLimit = 999;
+  if (engineState.analyzeMode.load()) {
+    game.targetTime = game.maxTime = NO_TIME_LIMIT;
+    return;
+  }
+  const int moves = movesPerControl.load(), base = baseSeconds.load(), increment = incrementSeconds.load();
+  const int clock = ownClock.load();
+  if (moves > 0) {
+    const int movesLeft = moves - ((game.plyIndex / 2) % moves);
+    int byClock = (clock - 20) / movesLeft;
+    if (byClock < 1) byClock = 1;
+    const int byControl = (base * 10 / moves) * 2;
+    int t = byControl < byClock ? byControl : byClock;
+    if (t < 1) t = 1;
+    game.targetTime = game.maxTime = t;
+    if (movesLeft > 1) game.maxTime = t + t / 2;
+  } else if (increment == 0 && base <= 420) {
+    int t = clock / 40;
+    if (t < 1) t = 1;
+    game.targetTime = game.maxTime = t;
+    if (t > 1) game.maxTime = t + t / 2;
+  } else {
+    const int reserve = increment > 0 ? 100 : 0;
+    const int available = clock - reserve;
+    int t = available / 40;
+    if (t < 1) t = 1;
+    t += increment * 10;
+    game.targetTime = t;
+    game.maxTime = t + t / 2;
+    if (game.maxTime >= available) game.targetTime = game.maxTime = available > 1 ? available : 1;
+    if (clock <= reserve && increment * 10 < clock) game.targetTime = game.maxTime = increment * 10 > 1 ? increment * 10 : 1;
+  }
+}
+
+bool moveIsListed(Move move, const Move* list) {
+  for (const Move* e = list; *e != 0; ++e)
+    if ((*e & 0xFFFF) == (move & 0xFFFF)) return true;
+  return false;
+}
+
+void moveToFront(Move move, Move* list) {
+  for (Move* e = list; *e != 0; ++e) {
+    if ((*e & 0xFFFF) == (move & 0xFFFF)) {
+      *e = list[0];
+      list[0] = move;
+      return;
+    }
+  }
+}
+
+void afterSearch(Game& game, int depth) {
+  game.ponderReply = 0;
+  game.ponderMove = 0;
+  game.ponderTime = 0;
+  game.ponderScore = -SCORE_INFINITE;
+  game.ponderDepth = depth - 1;
+  lockMutex(pvMutex);
+  if (currentPV[0] != 0 && currentPV[1] != 0) {
+    game.ponderMove = currentPV[1] & 0xFFFF;
+    if (currentPV[2] != 0) game.ponderReply = currentPV[2] & 0xFFFF;
+  }
+  for (int shifts = 0; shifts < 2 && currentPV[0] != 0; ++shifts) {
+    memmove(&currentPV[0], &currentPV[1], sizeof(Move) * (PV_LENGTH - 1));
+    currentPV[PV_LENGTH - 1] = 0;
+  }
+  unlockMutex(pvMutex);
+}
+
+int think(Game& game) {
+  if (game.resultState != 0) return -1;
+  if (!ensureTablesAllocated()) return -1;
+  // The search works on copies of the root list and position, so that the game
+  // record is written only under gameMutex while the command loop may read it.
+  Move rootMoves[MOVE_LIST_SIZE];
+  memcpy(rootMoves, game.moveList, sizeof rootMoves);
+  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1, depth = game.depthLimit;
+  if (game.lastMoveMade != 0 && game.lastMoveMade == game.ponderMove) {
+    game.ponderMove = 0;
+    if (game.ponderReply != 0) {
+      if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
+        const Move reply = game.ponderReply & 0xFFFF;
+        afterSearch(game, game.ponderDepth);
+        return int(reply);
+      }
+      if (game.ponderTime < game.targetTime) {
+        game.targetTime -= game.ponderTime;
+        game.maxTime -= game.ponderTime;
+        fresh = 0;
+        startDepth = game.ponderDepth > 1 ? game.ponderDepth : 1;
+        if (game.ponderScore >= -31999 && game.ponderScore <= 31999) previousScore = game.ponderScore;
+        moveToFront(game.ponderReply, rootMoves);
+      }
+    }
+  }
+  Position position = game.position;
+  exportPosition(game, position);
+  copyRepetitionTable(game.repetition);
+  const int score = searchPosition(game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
+                                   game.targetTime, game.maxTime, &depth, fresh, position);
+  lockMutex(gameMutex);
+  memcpy(game.moveList, rootMoves, sizeof rootMoves);
+  unlockMutex(gameMutex);
+  afterSearch(game, depth);
+  return int(uint32_t(score) << 16 | (rootMoves[0] & 0xFFFF));
+}
+
+int ponder(Game& game) {
+  if (game.resultState != 0) return 0;
+  if (game.ponderMove == 0) return int(game.ponderReply);
+  Position p = game.position;
+  int side = game.sideToMove;
+  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1, depth = game.depthLimit;
+  if (!moveIsListed(game.ponderMove, game.moveList)) return 0;
+  const Move predicted = game.ponderMove & 0xFFFF;
+  const int mover = p.board[moveFrom(predicted)];
+  const bool irreversible =
+      mover == EMPTY || p.pieceKind[mover] > KNIGHT || p.board[moveTo(predicted)] != EMPTY || moveKind(predicted) != MOVE_NORMAL;
+  Move replies[MOVE_LIST_SIZE];
+  const uint32_t r = makeSideMove(side, replies, predicted, &p);
+  if ((r & MOVE_ILLEGAL) || r == STATUS_CHECKMATE || r == STATUS_STALEMATE) return 0;
+  side = 1 - side;
+  copyRepetitionTable(game.repetition);
+  const int count = recordGamePosition(&searchRepetition, side, irreversible, p);
+  if (count == 3 || count == 100) return 0;
+  if (game.ponderReply != 0) {
+    fresh = 0;
+    startDepth = game.ponderDepth > 1 ? game.ponderDepth : 1;
+    if (game.ponderScore >= -31999 && game.ponderScore <= 31999) previousScore = game.ponderScore;
+    moveToFront(game.ponderReply, replies);
+  }
+  const uint32_t t0 = clockMs();
+  searchPosition(side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT, NO_TIME_LIMIT, &depth,
+                 fresh, p);
+  lockMutex(gameMutex);
+  game.ponderReply = replies[0] & 0xFFFF;
+  game.ponderTime = int(elapsedSince(t0) / 100);
+  game.ponderDepth = depth;
+  game.ponderScore = int16_t(replies[0] >> 16);
+  unlockMutex(gameMutex);
+  return int(game.ponderReply);
+}
+
+bool startSearchThread(Game& game, int* resultWord) {
+  threadStart = ThreadStart{&game, resultWord};
+  return startDetachedThread(searchThreadMain, &threadStart);
+}

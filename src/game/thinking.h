@@ -2,6 +2,9 @@
 #pragma once
 #include <atomic>
 
+#include "board/position.h"
+#include "platform/thread.h"
+
 struct Game;
 
 // Time control (LEVEL, TIME, OTIM); written by the command loop, read when a think starts.
@@ -11,12 +14,30 @@ extern std::atomic<int> incrementSeconds;  // seconds
 extern std::atomic<int> ownClock;          // tenths of a second
 extern std::atomic<int> opponentClock;     // tenths of a second
 
-// Ends any running search and returns once the search thread is gone.
+// Guards the game board and move list while the search thread makes its move;
+// the command loop holds it to read them during a search (PRINT).
+extern Mutex gameMutex;
+
+// Ends any running search and returns once the search thread is gone; a
+// thinking thread still plays its best move ("?").
 void stopSearch();
+// The same, but a thinking thread ends without playing or printing a move
+// (FORCE, NEW, UNDO, REMOVE, EDIT, POSITION, PARTIE, RESULT, QUIT).
+void abandonSearch();
 // Sets the game's target and maximum time for the next think.
 void allocateTime(Game& game);
 // Thinks once on the game's position (on the calling thread); the search result
 // word (move in the low 16 bits, score in the high 16), or -1 when the game is over.
 int think(Game& game);
+// Searches the position after the predicted move until stopped; the reply found or 0.
+int ponder(Game& game);
+// Ponder bookkeeping from the current principal variation after a think.
+void afterSearch(Game& game, int depth);
 // Starts the search thread on the game; false when it cannot be started.
 bool startSearchThread(Game& game, int* resultWord);
+
+bool moveIsListed(Move move, const Move* list);
+void moveToFront(Move move, Move* list);
+
+// Resign rule on the engine's score s after a move: returns true when it resigns now.
+bool applyResignRule(Game& game, int s);

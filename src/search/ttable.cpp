@@ -1,5 +1,62 @@
 #include "search/ttable.h"
 
+#include <cstdlib>
+#include <cstring>
+
+TranspositionTable transpositionTable = {nullptr, 0, 0};
+PawnCache pawnCache = {nullptr, 0};
 uint8_t tableAge = 0;
 
-void clearTranspositionTable() { tableAge = 0; }
+int allocateTables(int n) {
+  releaseTables();
+  if (n <= 18) n = 21;
+  if (n > 24) n = 24;
+  void* memory = malloc(sizeof(HashEntry) << n);
+  while (!memory && n > 13) {
+    --n;
+    memory = malloc(sizeof(HashEntry) << n);
+  }
+  if (!memory) return -1;
+  transpositionTable.entry = static_cast<HashEntry*>(memory);
+  transpositionTable.mask = (1u << n) - 1;
+  transpositionTable.bits = n;
+  clearTranspositionTable();
+  const uint32_t pawnEntries = (1u << n) / 8;
+  pawnCache.bytes = static_cast<uint8_t*>(calloc(pawnEntries, PAWN_CACHE_ENTRY_SIZE));
+  if (!pawnCache.bytes) {
+    releaseTables();
+    return -1;
+  }
+  pawnCache.mask = pawnEntries - 1;
+  return n;
+}
+
+bool ensureTablesAllocated() { return transpositionTable.entry != nullptr || allocateTables(0) > 0; }
+
+void releaseTables() {
+  free(transpositionTable.entry);
+  transpositionTable = {nullptr, 0, 0};
+  free(pawnCache.bytes);
+  pawnCache = {nullptr, 0};
+}
+
+void clearTranspositionTable() {
+  if (transpositionTable.entry)
+    memset(static_cast<void*>(transpositionTable.entry), 0, sizeof(HashEntry) * (size_t(transpositionTable.mask) + 1));
+  tableAge = 0;
+}
+
+void nextAge() { tableAge = tableAge == 255 ? 1 : uint8_t(tableAge + 1); }
+
+void storeEntry(HashEntry& e, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply) {
+  if (entryBound(e) != BOUND_EMPTY && entryDepth(e) > depthPlies && e.age == tableAge) return;
+  if (depthPlies < 0) depthPlies = 0;
+  if (depthPlies > 63) depthPlies = 63;
+  e.lockLow = uint32_t(lock);
+  e.lockHigh = uint32_t(lock >> 32);
+  e.score = int16_t(score);
+  e.move = uint16_t(move);
+  e.boundDepth = uint8_t(bound | (depthPlies & 31) << 3);
+  e.depthPly = uint8_t((e.depthPly & 0x80) | (depthPlies >> 5) | (ply & 63) << 1);
+  e.age = tableAge;
+}

@@ -1,9 +1,74 @@
-// Transposition table: the parts the game layer resets.
+// Transposition table: 15-byte packed entries, the store rule, generations,
+// table allocation and the pawn cache that is allocated with it.
 #pragma once
 #include <cstdint>
 
-// Generation of the table, 1..255 during play, 0 right after a clear.
+// One stored search result; little-endian, packed, 15 bytes.
+struct HashEntry {
+  uint32_t lockLow;
+  uint32_t lockHigh;
+  int16_t score;      // side to move's view; mate scores relative to `ply`
+  uint16_t move;      // low 16 bits of a move, 0 = none
+  uint8_t boundDepth; // bits 0..2 bound, bits 3..7 depth bits 0..4
+  uint8_t depthPly;   // bit 0 depth bit 5, bits 1..6 storing ply, bit 7 kept as found
+  uint8_t age;        // tableAge at the store
+} __attribute__((packed));
+static_assert(sizeof(HashEntry) == 15, "hash entries are 15 bytes");
+
+enum Bound : int { BOUND_EMPTY = 0, BOUND_LOWER = 1, BOUND_UPPER = 2, BOUND_EXACT = 3, BOUND_MOVE_ONLY = 4 };
+
+struct TranspositionTable {
+  HashEntry* entry;   // 2^n entries
+  uint32_t mask;      // 2^n - 1
+  int bits;           // n
+};
+
+// Raw storage of the evaluation's pawn cache: 2^n / 8 entries of 15 bytes.
+struct PawnCache {
+  uint8_t* bytes;
+  uint32_t mask;
+};
+constexpr int PAWN_CACHE_ENTRY_SIZE = 15;
+
+extern TranspositionTable transpositionTable;  // allocated at start-up; owned by the search thread during a search
+extern PawnCache pawnCache;                    // allocated with the table; owned like it
+
+// Generation of the table, 1..255 during play, 0 right after a clear; advanced by the
+// search thread at each search, reset by the command loop between searches.
 extern uint8_t tableAge;
 
+// Allocates the table with 2^n entries (n <= 18 gives 21, above 24 gives 24,
+// halved on failure down to 2^13) and the pawn cache; returns the n used or -1.
+int allocateTables(int n);
+// Allocates the default size when no table exists yet; false when that fails.
+bool ensureTablesAllocated();
+// Releases the table and the pawn cache.
+void releaseTables();
 // Zeroes every entry (nothing when the table is not allocated) and resets the age.
 void clearTranspositionTable();
+// Advances the generation: 1, 2, ..., 255, 1, ...
+void nextAge();
+
+inline int entryBound(const HashEntry& e) { return e.boundDepth & 7; }
+inline int entryDepth(const HashEntry& e) { return (e.boundDepth >> 3) | (e.depthPly & 1) << 5; }
+inline int entryPly(const HashEntry& e) { return (e.depthPly >> 1) & 63; }
+inline bool entryLockMatches(const HashEntry& e, uint64_t lock) {
+  return e.lockLow == uint32_t(lock) && e.lockHigh == uint32_t(lock >> 32);
+}
+// Age usable for a score: the current search or the one before (no wrap-around).
+inline bool entryAgeCurrent(const HashEntry& e) { return e.age == tableAge || e.age + 1 == int(tableAge); }
+
+// Score of an entry for a node at `ply`: a mate score stored at another ply keeps
+// its distance from the node.
+inline int scoreFromEntry(const HashEntry& e, int ply) {
+  const int s = e.score, shift = ply - entryPly(e);
+  return s < -32000 ? s + shift : s > 32000 ? s - shift : s;
+}
+
+// White-to-move positions use even entries, Black-to-move odd ones.
+inline HashEntry& tableEntry(int32_t hashIndex, int side) {
+  return transpositionTable.entry[((uint32_t(hashIndex) & ~1u) | uint32_t(side)) & transpositionTable.mask];
+}
+
+// Writes an entry unless it holds a deeper result of the current search.
+void storeEntry(HashEntry& e, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply);

@@ -1,0 +1,107 @@
+#include "egtb/probe.h"
+
+#include <cstdlib>
+
+#include "board/position.h"
+#include "egtb/access.h"
+
+int tbMaterial[10];
+int tbWhiteSquares[17];
+int tbBlackSquares[17];
+int tablebasesReady = 0;
+
+namespace {
+
+void* tablebaseCache = nullptr;  // handed to the access code; main thread at start-up and exit
+
+// Class of a kind for the material counts: pawn 0, knight 1, bishop 2, rook 3, queen 4.
+constexpr int materialClass[7] = {-1, 4, 3, 2, 1, 0, 0};
+// First entry of a kind in the piece arrays: king 0, queen 1, rook 4, bishop 7, knight 10, pawn 13.
+constexpr int firstEntry[7] = {0, 1, 4, 7, 10, 13, 13};
+
+// Table 36 (two pawns against one) with Black to move: positions whose stored value is wrong.
+constexpr uint32_t table36Exceptions[7] = {56802428, 56811076, 56849992, 56858640, 59592489, 67775659, 71071628};
+
+void fillSide(const int32_t* pieceSquare, const int32_t* pieceKind, int firstSlot, int* squares) {
+  for (int slot = firstSlot; slot < firstSlot + 16; ++slot) {
+    const int sq = pieceSquare[slot];
+    if (sq < 0) continue;
+    const int kind = pieceKind[slot];
+    if (kind < KING || kind > BLACK_PAWN) continue;
+    const int start = firstEntry[kind];
+    const int room = kind == KING ? 1 : kind >= WHITE_PAWN ? 4 : 3;
+    for (int k = 0; k < room; ++k) {
+      if (squares[start + k] < 0) {
+        squares[start + k] = sq;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+long tablebaseCacheSize(long requested) {
+  if (requested <= 1048575) return 1048576;
+  if (requested > 67108864) return 67108864;
+  return requested;
+}
+
+int initTablebases(const char* directories, long cacheBytes) {
+  registerTables(directories ? directories : "");
+  const long size = tablebaseCacheSize(cacheBytes);
+  tablebaseCache = malloc(size_t(size));
+  if (tablebaseCache) setTableCache(tablebaseCache, size);
+  return 0;
+}
+
+void closeTablebases() {
+  if (tableCacheBlocks() != 0) closeTableFiles();
+  free(tablebaseCache);
+  tablebaseCache = nullptr;
+}
+
+int countTablebaseMaterial(const int32_t* pieceSquare, const int32_t* pieceKind) {
+  for (int& c : tbMaterial) c = 0;
+  int men = 0;
+  for (int slot = 1; slot < 32; ++slot) {
+    if (slot == 16 || pieceSquare[slot] < 0) continue;
+    const int kind = pieceKind[slot];
+    if (kind <= KING || kind > BLACK_PAWN) continue;
+    ++tbMaterial[(slot >= 16 ? 5 : 0) + materialClass[kind]];
+    ++men;
+  }
+  return men;
+}
+
+void fillTablebasePieces(const int32_t* pieceSquare, const int32_t* pieceKind) {
+  for (int i = 0; i < 17; ++i) tbWhiteSquares[i] = tbBlackSquares[i] = -1;
+  fillSide(pieceSquare, pieceKind, 0, tbWhiteSquares);
+  fillSide(pieceSquare, pieceKind, 16, tbBlackSquares);
+}
+
+int probeTablebase(int side, int epSquare) {
+  int table = findTable(tbMaterial);
+  if (table == 0) return TB_NO_VALUE;
+  const int* first = tbWhiteSquares;
+  const int* second = tbBlackSquares;
+  int exchanged = 0;
+  if (table < 0) {
+    table = -table;
+    first = tbBlackSquares;
+    second = tbWhiteSquares;
+    exchanged = 1;
+    side = 1 - side;
+  }
+  if (!tableRegistered(table, side)) return TB_NO_VALUE;
+  const uint32_t index = tablePositionIndex(table, side, first, second, epSquare, exchanged);
+  if (table == 36 && side == 1)
+    for (uint32_t special : table36Exceptions)
+      if (index == special) return -32639;
+  const int v = readTableValue(table, side, index);
+  if (v == 0) return 0;
+  if (v == 127) return TB_NO_VALUE;
+  if (v == -128) return 32640;
+  if (v == -127) return -32640;
+  return v > 0 ? 32640 + v : v - 32640;
+}

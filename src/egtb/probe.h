@@ -1,0 +1,21 @@
+// The engine's side of tablebase probing: material signature, piece arrays and
+// the conversion of the access layer's values to engine scores.
+#pragma once
+#include <cstdint>
+
+constexpr int TB_NO_VALUE = 32767;
+
+extern int tbMaterial[10];       // White P N B R Q, then Black; scratch of the probing thread
+extern int tbWhiteSquares[17];   // king, queens 1..3, rooks 4..6, bishops 7..9, knights 10..12, pawns 13..16
+extern int tbBlackSquares[17];
+extern int tablebasesReady;      // set once at start-up, cleared at exit
+
+int initTablebases(const char* directories, long cacheBytes);
+void closeTablebases();
+// Men other than the kings; fills tbMaterial.
+int countTablebaseMaterial(const int32_t* pieceSquare, const int32_t* pieceKind);
+void fillTablebasePieces(const int32_t* pieceSquare, const int32_t* pieceKind);
+// Score of the position for `side` to move, TB_NO_VALUE when nothing is known.
+int probeTablebase(int side, int epSquare);
+// Size the cache gets for a requested size: 1 MiB to 64 MiB.
+long tablebaseCacheSize(long requested);

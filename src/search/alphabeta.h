@@ -1,0 +1,35 @@
+// The alpha-beta node, one template on the side to move.
+#pragma once
+#include "search/node.h"
+
+constexpr int LEGALITY_FLAG = 0x2;
+constexpr int PV_FLAG = 0x8;
+constexpr int NULL_FLAG = 0x80;
+constexpr int IID_FLAG = 0x400;
+constexpr int REDUCED_FLAG = 0x800;
+constexpr int INHERITED_FLAGS = 0x1F80;
+
+// Conditions of the null move: allowed by the table, not in check, two plies
+// left, entered by a real move, two pieces besides pawns and king, room in the
+// ply range, and beta not already a mate bound.
+inline bool nullMoveAllowed(bool allowed, bool inCheck, int depth, Move entryMove, int pieceCount, int ply, int beta) {
+  return allowed && !inCheck && depth >= 512 && entryMove != 0 && pieceCount > 1 && ply <= 38 && beta < 32000;
+}
+
+// Score of a tablebase value m (not TB_NO_VALUE) at ply p: a win or loss
+// becomes a mate distance from the node, 0 the draw score.
+inline int tablebaseResult(int m, int ply, int draw) {
+  return m == 0 ? draw : m > 0 ? 2 * m - ply - 32833 : 2 * m + ply + 32832;
+}
+
+// Plays `move` of the other side (0 = null move), searches the position with S
+// to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
+template <int S>
+int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
+
+inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<WHITE>(move, flags, depth, alpha, beta, parent);
+}
+inline int searchBlack(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<BLACK>(move, flags, depth, alpha, beta, parent);
+}

@@ -1,0 +1,384 @@
+#include "search/driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "board/hashkeys.h"
+#include "book/book.h"
+#include "eval/prepare.h"
+#include "game/notation.h"
+#include "platform/clock.h"
+#include "search/alphabeta.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/pv_text.h"
+#include "search/ttable.h"
+
+std::atomic<int> bestScore{SCORE_BOOK};
+std::atomic<uint32_t> nodeCount{0};
+std::atomic<int> iterationDepth{0};
+std::atomic<int> currentRootMove{0};
+std::atomic<int> rootMoveCount{0};
+std::atomic<int> rootMovesLeft{0};
+std::atomic<uint32_t> searchStartTime{0};
+std::atomic<int> boardMismatchCount{0};
+
+int maxExtensionPly = 0;
+int maxIterations = 40;
+int softLimit = 0, hardLimit = 0;
+uint32_t limitOrigin = 0;
+int softTimeUp = 0;
+int searchRootSide = 0;
+int searchDrawScore = 0;
+jmp_buf abortJump;
+
+namespace {
+
+// The driver's state that changes between the jump target and the long jump,
+// kept out of the jumping frame so that it stays determinate.
+struct IterationStats {
+  int changes;
+  int totalChanges;
+  int easyMove;
+  int firstMoveTime;
+  int completed;
+};
+IterationStats stats;  // search thread
+int haveResult;        // search thread: the first move of the iteration finished
+int iterationBest;     // search thread: best score of the iteration
+
+struct SearchRun {
+  int side;
+  Move* rootMoves;
+  int previousScore;
+  int window;
+  int d;  // iteration number
+  Position* position;
+  int first, alpha, beta;  // of the current iteration
+};
+SearchRun run;  // search thread: the loop state of searchPosition
+
+inline int16_t rootScore(Move m) { return int16_t(m >> 16); }
+inline Move withScore(Move m, int s) { return (m & 0xFFFF) | uint32_t(uint16_t(int16_t(s))) << 16; }
+
+int listLength(const Move* list) {
+  int n = 0;
+  while (list[n] != 0) ++n;
+  return n;
+}
+
+unsigned wholeSecondsSinceStart() {
+  const unsigned s = elapsedSince(searchStartTime.load(std::memory_order_relaxed)) / 1000;
+  return s == 0 ? 1 : s;
+}
+
+void thinkingLine(int depth, int score) { printThinking(depth, score, wholeSecondsSinceStart(), 0); }
+
+int shouldStopIterating(int drop, int depth) {
+  if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
+  if (softTimeUp && drop >= -132 && stats.changes <= 2) return 1;
+  if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
+  if (softTimeUp) return 0;
+  if (stats.completed && drop >= -132) return softLimit < int(1.5 * stats.firstMoveTime) ? 1 : 0;
+  return 0;
+}
+
+int firstLegalIndex(const Move* list) {
+  int i = 0;
+  while (list[i] != 0 && isIllegalEntry(list[i])) ++i;
+  return i;
+}
+
+// The root moves of an iteration, left by the long jump at any point.
+__attribute__((noinline)) void searchIterationMoves() {
+  const int first = run.first, alpha = run.alpha, beta = run.beta;
+  const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
+  Move* const rootMoves = run.rootMoves;
+  Position& position = *run.position;
+  const int length = listLength(rootMoves);
+  // First move.
+  const Move m = rootMoves[first] & 0xFFFF;
+  const uint32_t t0 = clockMs();
+  int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
+  stats.firstMoveTime = int(elapsedSince(t0) / 100);
+  if (s <= alpha || s >= beta) storePVInTable(side, position);
+  if (s <= alpha) s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
+  else if (s >= beta) s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
+
+    iterationBest = s;
+  bestScore.store(s, std::memory_order_relaxed);
+  rootMoves[first] = withScore(rootMoves[first], s);
+  publishPV();
+  storePVInTable(side, position);
+  haveResult = 1;
+  thinkingLine(d, s);
+  bool toStep9 = shouldStopIterating(iterationBest - previousScore, d) != 0;
+
+  // Later moves against a null window at the best score.
+  if (!toStep9 && !engineState.stopRequest.load()) {
+    for (int i = first + 1; rootMoves[i] != 0; ++i) {
+      if (isIllegalEntry(rootMoves[i])) continue;
+      const Move mi = rootMoves[i] & 0xFFFF;
+      currentRootMove.store(int(mi), std::memory_order_relaxed);
+      rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+      const int best = iterationBest;
+      const int v = -searchRootMove(side, mi, 0, d - 1, -best - 1, -best, position);
+      if (v > best) {
+        bestScore.store(v, std::memory_order_relaxed);
+        rootMoves[i] = withScore(rootMoves[i], v);
+        publishPV();
+        storePVInTable(side, position);
+        stats.changes += 1;
+        stats.totalChanges += 1;
+        thinkingLine(d, v);
+        const int top = isMateScore(best) ? SCORE_INFINITE : best + window;
+        int s2 = -searchRootMove(side, mi, PV_FLAG, d - 1, -top, -best, position);
+        if (s2 >= top) {
+          storePVInTable(side, position);
+          s2 = -searchRootMove(side, mi, PV_FLAG, d - 1, -SCORE_INFINITE, -top, position);
+        }
+        if (!isMateScore(s2) && s2 == best) s2 = best + 1;
+        iterationBest = s2;
+        bestScore.store(s2, std::memory_order_relaxed);
+        publishPV();
+        storePVInTable(side, position);
+        rootMoves[i] = withScore(rootMoves[i], s2);
+        thinkingLine(d, s2);
+      }
+      if (shouldStopIterating(iterationBest - previousScore, d)) {
+        toStep9 = true;
+        break;
+      }
+      if (engineState.stopRequest.load()) break;
+    }
+  }
+    if (!toStep9) stats.completed = 1;
+}
+
+// The jump target of an iteration: a frame without locals.
+__attribute__((noinline)) void iterationJumpTarget() {
+  if (setjmp(abortJump) == 0) searchIterationMoves();
+}
+
+// One iteration of depth run.d over the root list; false when
+// the list has no legal entry. Everything it changes after the jump target lives
+// in globals, so the long jump leaves nothing indeterminate.
+bool runIteration() {
+  const int d = run.d, window = run.window, previousScore = run.previousScore;
+  Move* const rootMoves = run.rootMoves;
+  Position& position = *run.position;
+  // Window, scores and display counters of the iteration.
+  stats.changes = 0;
+  stats.completed = 0;
+  const bool aspirate = previousScore != -SCORE_INFINITE;
+  const int alpha = aspirate ? previousScore - window : -SCORE_INFINITE;
+  const int beta = aspirate ? previousScore + window : SCORE_INFINITE;
+  resetRootScores(rootMoves);
+  const int first = firstLegalIndex(rootMoves);
+  if (rootMoves[first] == 0) return false;
+  const int length = listLength(rootMoves);
+  iterationDepth.store(d, std::memory_order_relaxed);
+  position.searchPly = 0;
+  maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
+  currentRootMove.store(int(rootMoves[first] & 0xFFFF), std::memory_order_relaxed);
+  rootMoveCount.store(length, std::memory_order_relaxed);
+  rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
+  haveResult = 0;
+
+  // A long jump out of the nodes lands here; the caller then sorts and decides.
+  run.first = first;
+  run.alpha = alpha;
+  run.beta = beta;
+  iterationJumpTarget();
+  return true;
+}
+
+}  // namespace
+
+void pollClock() {
+  const int elapsed = int(elapsedSince(limitOrigin) / 100);
+  if (elapsed >= softLimit) softTimeUp = 1;
+  if (elapsed >= hardLimit) engineState.stopRequest.store(1);
+}
+
+void setTimeLimits(int soft, int hard) {
+  softTimeUp = 0;
+  softLimit = soft;
+  hardLimit = hard;
+  limitOrigin = clockMs();
+}
+
+void resetRootScores(Move* list) {
+  for (Move* e = list; *e != 0; ++e) *e = (*e & 0xFFFF) | 0x80010000u;
+}
+
+void sortRootMoves(Move* list) {
+  for (int i = 0; list[i] != 0; ++i) {
+    int best = i;
+    for (int k = i + 1; list[k] != 0; ++k)
+      if (rootScore(list[k]) > rootScore(list[best])) best = k;
+    if (best == i) continue;
+    const Move m = list[best];
+    memmove(&list[i + 1], &list[i], sizeof(Move) * size_t(best - i));
+    list[i] = m;
+  }
+}
+
+int keepSingleLegalMove(Move* list) {
+  int count = 0, last = -1;
+  for (int i = 0; list[i] != 0; ++i) {
+    if (isIllegalEntry(list[i])) continue;
+    ++count;
+    last = i;
+  }
+  if (last >= 0 && (count == 1 || isIllegalEntry(list[0]))) {
+    const Move m = list[0];
+    list[0] = list[last];
+    list[last] = m;
+  }
+  return count == 1 ? 1 : 0;
+}
+
+int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position) {
+  NodeRecord record;
+  memcpy(record.castling, position.castling, sizeof record.castling);
+  memcpy(&record.pieceCount[0], &position.pieceCount[0], sizeof record - sizeof record.castling);
+  // The root has no entry move: nothing was captured on the way to it.
+  if (record.lastMove == 0) record.lastMove = int32_t(uint32_t(EMPTY) << 16);
+  memcpy(searchBoard.pieceSquare, position.pieceSquare, sizeof searchBoard.pieceSquare);
+  memcpy(searchBoard.board, position.board, sizeof searchBoard.board);
+  memcpy(searchBoard.pieceKind, position.pieceKind, sizeof searchBoard.pieceKind);
+  memcpy(searchBoard.pieceValue, position.pieceValue, sizeof searchBoard.pieceValue);
+  SearchBoard before;
+  memcpy(&before, &searchBoard, sizeof before);
+  const int score = side == BLACK ? searchWhite(move, flags, depth * PLY, alpha, beta, &record)
+                                  : searchBlack(move, flags, depth * PLY, alpha, beta, &record);
+  if (memcmp(&before, &searchBoard, sizeof before) != 0) {
+    boardMismatchCount.fetch_add(1);
+    fprintf(stderr, "internal error 333\n");
+  }
+  return score;
+}
+
+int findEasyMove(int side, Move* list, Position& position) {
+  resetRootScores(list);
+  position.searchPly = 0;
+  maxExtensionPly = 0;
+  iterationDepth.store(0, std::memory_order_relaxed);
+  if (setjmp(abortJump) == 0) {
+    for (Move* e = list; *e != 0; ++e) {
+      if (isIllegalEntry(*e)) continue;
+      const int s = -searchRootMove(side, *e & 0xFFFF, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
+      *e = withScore(*e, s);
+    }
+  }
+  sortRootMoves(list);
+  const int first = rootScore(list[0]);
+  for (int i = 1; list[i] != 0; ++i)
+    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - 2000) return 0;
+  return 1;
+}
+
+void printThinking(int depth, int score, unsigned seconds, uint32_t startNodes) {
+  if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
+  char line[PV_TEXT_SIZE + 64];
+  const int n = snprintf(line, sizeof line, "%d %3d %5u %7u ", depth, score / 4, seconds * 100,
+                         nodeCount.load(std::memory_order_relaxed) - startNodes);
+  pvText(line + n, sizeof line - size_t(n) - 1);
+  // One write per line, so that the command loop's replies never land inside it.
+  const size_t used = strlen(line);
+  line[used] = '\n';
+  line[used + 1] = '\0';
+  fputs(line, stdout);
+  fflush(stdout);
+}
+
+void printSearchStatus() {
+  char move[8];
+  coordinateText(Move(currentRootMove.load(std::memory_order_relaxed)), move);
+  printf("stat01: %d %u %d %d %d %s\n", int(elapsedSince(searchStartTime.load(std::memory_order_relaxed)) / 10),
+         nodeCount.load(std::memory_order_relaxed), iterationDepth.load(std::memory_order_relaxed),
+         rootMovesLeft.load(std::memory_order_relaxed), rootMoveCount.load(std::memory_order_relaxed), move);
+  fflush(stdout);
+}
+
+int searchPosition(int side, Move* rootMoves, int previousScore, int window, int startDepth, int soft, int hard,
+                   int* depthLimit, int fresh, Position& position) {
+    bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
+  nodeCount.store(0, std::memory_order_relaxed);
+  searchStartTime.store(clockMs(), std::memory_order_relaxed);
+  if (fresh) clearPV();
+  computeHashKeys(position);
+
+  // Opening book.
+  if (tryBookMove(rootMoves)) {
+    const int length = listLength(rootMoves);
+    bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
+    currentRootMove.store(int(rootMoves[0] & 0xFFFF), std::memory_order_relaxed);
+    nodeCount.store(1, std::memory_order_relaxed);
+    lockMutex(pvMutex);
+    memset(currentPV, 0, sizeof currentPV);
+    currentPV[0] = rootMoves[0] & 0xFFFF;
+    memcpy(publishedPV, currentPV, sizeof publishedPV);
+    unlockMutex(pvMutex);
+    printThinking(2, 0, 1, 1);
+    rootMoveCount.store(length, std::memory_order_relaxed);
+    iterationDepth.store(0, std::memory_order_relaxed);
+    rootMovesLeft.store(length - 1, std::memory_order_relaxed);
+    return 1;
+  }
+
+    prepareEvaluation(position);
+  setTimeLimits(soft, hard);
+  nextAge();
+  if (fresh) {
+    ageHistory();
+    clearCounterMoves();
+    clearKillers();
+  }
+  searchRootSide = side;
+  engineState.rootSide.store(side, std::memory_order_relaxed);
+  {
+    const int ds = engineState.drawScore.load(std::memory_order_relaxed);
+    searchDrawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
+  }
+  stats = IterationStats{0, 0, 0, 0, 0};
+  int runningBest = 0;
+
+    if (keepSingleLegalMove(rootMoves)) {
+    maxIterations = 3;
+  } else {
+    maxIterations = 40;
+    stats.easyMove = findEasyMove(side, rootMoves, position);
+    if (!fresh && currentPV[0] != 0) {
+      for (int i = 0; rootMoves[i] != 0; ++i) {
+        if ((rootMoves[i] & 0xFFFF) == (currentPV[0] & 0xFFFF)) {
+          const Move m = rootMoves[0];
+          rootMoves[0] = rootMoves[i];
+          rootMoves[i] = m;
+          break;
+        }
+      }
+    }
+  }
+  if (!fresh) storePVInTable(side, position);
+
+  // Iterations.
+  run = SearchRun{side, rootMoves, previousScore, window, startDepth, &position, 0, 0, 0};
+  while (!engineState.stopRequest.load() && run.d < maxIterations && !isMateScore(runningBest)) {
+    if (!runIteration()) break;
+        if (!haveResult) continue;
+    sortRootMoves(rootMoves);
+    if (shouldStopIterating(iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
+    if (run.d >= *depthLimit) engineState.stopRequest.store(1);
+    run.previousScore = iterationBest;
+    runningBest = iterationBest;
+    run.d += 1;
+    if (engineState.stopRequest.load()) break;
+    storePVInTable(side, position);
+  }
+
+    *depthLimit = run.d - 1;
+  return bestScore.load(std::memory_order_relaxed);
+}

@@ -1,0 +1,38 @@
+// Move ordering of full-width nodes and the history, counter-move and killer
+// tables that feed it, one of each per side.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/node.h"
+
+constexpr int HISTORY_SIZE = 4096;
+constexpr int KILLER_PLIES = 40;
+
+// All owned by the search thread; they persist across searches.
+extern uint32_t historyTable[2][HISTORY_SIZE];
+extern uint32_t historyMax[2];
+extern uint16_t counterMoveTable[2][HISTORY_SIZE];
+extern uint32_t killerTable[2][KILLER_PLIES];
+extern int historyShift;
+
+// Writes an ordering key into the high half of every move of side S in `list`.
+template <int S>
+void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record);
+
+inline void updateHistory(int side, Move move, int plies) {
+  uint32_t& counter = historyTable[side][move & 0xFFF];
+  counter += uint32_t(plies * plies);
+  if (counter > historyMax[side]) historyMax[side] = counter;
+}
+
+inline void updateCutoff(int side, Move move, Move entryMove, int ply, int plies) {
+  updateHistory(side, move, plies);
+  counterMoveTable[side][entryMove & 0xFFF] = uint16_t(move);
+  killerTable[side][ply] = killerTable[side][ply] << 16 | (move & 0xFFFF);
+}
+
+// Start of a fresh search.
+void ageHistory();
+void clearCounterMoves();
+void clearKillers();

@@ -1,0 +1,70 @@
+#include "search/pv.h"
+
+#include <cstring>
+
+#include "board/hashkeys.h"
+#include "board/movegen.h"
+#include "search/ttable.h"
+
+PVNode* pvChains[PV_LENGTH];
+Move currentPV[PV_LENGTH];
+Move publishedPV[PV_LENGTH];
+Mutex pvMutex;
+
+namespace {
+PVNode pvNodes[PV_NODE_COUNT];  // linked into pvChains at start-up
+}
+
+void initPVChains() {
+  int used = 0;
+  for (int i = 0; i < PV_LENGTH; ++i) {
+    const int length = PV_LENGTH - i;
+    PVNode* first = &pvNodes[used];
+    for (int k = 0; k < length; ++k) {
+      pvNodes[used + k].move = 0;
+      pvNodes[used + k].next = k + 1 < length ? &pvNodes[used + k + 1] : nullptr;
+    }
+    pvChains[i] = first;
+    used += length;
+  }
+}
+
+void publishPV() {
+  lockMutex(pvMutex);
+  memset(currentPV, 0, sizeof currentPV);
+  int n = 0;
+  for (const PVNode* node = pvChains[0]; node && node->move != 0 && n < PV_LENGTH - 1; node = node->next)
+    currentPV[n++] = node->move;
+  memcpy(publishedPV, currentPV, sizeof publishedPV);
+  unlockMutex(pvMutex);
+}
+
+void clearPV() {
+  lockMutex(pvMutex);
+  memset(currentPV, 0, sizeof currentPV);
+  unlockMutex(pvMutex);
+  for (PVNode* chain : pvChains) chain->move = 0;
+}
+
+void storePVInTable(int side, const Position& pos) {
+  if (!transpositionTable.entry) return;
+  Move line[PV_LENGTH];
+  lockMutex(pvMutex);
+  memcpy(line, currentPV, sizeof line);
+  unlockMutex(pvMutex);
+  Position copy = pos;
+  Move scratch[MOVE_LIST_SIZE];
+  for (int i = 0; i < PV_LENGTH && line[i] != 0; ++i) {
+    computeHashKeys(copy);
+    HashEntry& e = tableEntry(copy.hashIndex, side);
+    const uint64_t lock = positionLock(copy);
+    e.boundDepth = uint8_t((e.boundDepth & ~7) | BOUND_MOVE_ONLY);
+    e.lockLow = uint32_t(lock);
+    e.lockHigh = uint32_t(lock >> 32);
+    e.move = uint16_t(line[i]);
+    e.age = tableAge;
+    const uint32_t r = makeSideMove(side, scratch, line[i] & 0xFFFF, &copy);
+    if (isIllegalEntry(r)) break;
+    side = 1 - side;
+  }
+}

@@ -1,0 +1,96 @@
+#include "search/search_perft.h"
+
+#include <cstring>
+
+#include "board/hashkeys.h"
+#include "board/movegen.h"
+#include "eval/prepare.h"
+#include "search/make.h"
+
+namespace {
+
+struct PerftRun {
+  bool check;
+  uint64_t mismatches;
+};
+
+template <int S>
+uint64_t perftNode(const NodeRecord& rec, const Position* reference, Move entryMove, int depth, PerftRun& run) {
+  Move list[MOVE_LIST_SIZE];
+  listSearchMoves<S>(list, entryMove, rec.castling);
+  uint64_t total = 0;
+  for (const Move* e = list; *e != 0; ++e) {
+    NodeRecord child = rec;
+    const int captured = playMove<S>(*e, child);
+    if (!moveLeftKingAttacked<S>(*e)) {
+      if (run.check) {
+        Position next = *reference;
+        Move replies[MOVE_LIST_SIZE];
+        const uint32_t r = makeSideMove(S, replies, *e, &next);
+        if (isIllegalEntry(r) || compareWithReference(child, next) != 0) ++run.mismatches;
+        total += depth == 1 ? 1 : perftNode<1 - S>(child, &next, *e, depth - 1, run);
+      } else {
+        total += depth == 1 ? 1 : perftNode<1 - S>(child, nullptr, *e, depth - 1, run);
+      }
+    }
+    takeBackMove<S>(*e, captured);
+  }
+  return total;
+}
+
+}  // namespace
+
+void loadSearchBoard(const Position& root, NodeRecord& record) {
+  memcpy(record.castling, root.castling, sizeof record.castling);
+  memcpy(&record.pieceCount[0], &root.pieceCount[0], sizeof record - sizeof record.castling);
+  memcpy(searchBoard.pieceSquare, root.pieceSquare, sizeof searchBoard.pieceSquare);
+  memcpy(searchBoard.board, root.board, sizeof searchBoard.board);
+  memcpy(searchBoard.pieceKind, root.pieceKind, sizeof searchBoard.pieceKind);
+  memcpy(searchBoard.pieceValue, root.pieceValue, sizeof searchBoard.pieceValue);
+}
+
+int compareWithReference(const NodeRecord& rec, const Position& reference) {
+  Position ref = reference;
+  computeHashKeys(ref);
+  const SearchBoard& b = searchBoard;
+  if (memcmp(b.pieceSquare, ref.pieceSquare, sizeof b.pieceSquare) != 0) return 1;
+  if (memcmp(b.board, ref.board, sizeof b.board) != 0) return 2;
+  if (memcmp(b.pieceKind, ref.pieceKind, sizeof b.pieceKind) != 0) return 3;
+  if (memcmp(b.pieceValue, ref.pieceValue, sizeof b.pieceValue) != 0) return 4;
+  if (memcmp(rec.castling, ref.castling, sizeof rec.castling) != 0) return 5;
+  if (rec.pieceCount[0] != ref.pieceCount[0] || rec.pieceCount[1] != ref.pieceCount[1]) return 6;
+  if (rec.pawnCount[0] != ref.pawnCount[0] || rec.pawnCount[1] != ref.pawnCount[1]) return 7;
+  if (rec.materialBalance != ref.materialBalance) return 8;
+  if (rec.nonPawnMaterial[0] != ref.nonPawnMaterial[0] || rec.nonPawnMaterial[1] != ref.nonPawnMaterial[1]) return 9;
+  if (rec.hashIndex != ref.hashIndex || rec.hashLock[0] != ref.hashLock[0] || rec.hashLock[1] != ref.hashLock[1])
+    return 10;
+  if (rec.pawnHashIndex != ref.pawnHashIndex || rec.pawnHashLock[0] != ref.pawnHashLock[0] ||
+      rec.pawnHashLock[1] != ref.pawnHashLock[1])
+    return 11;
+  int balance = 0, masks[2] = {0, 0};
+  for (int slot = 0; slot < 32; ++slot) {
+    const int sq = b.pieceSquare[slot];
+    if (sq < 0) continue;
+    const int kind = b.pieceKind[slot];
+    if (slot < 16) balance += whitePieceSquare[kind][sq];
+    else balance -= blackPieceSquare[kind][sq];
+    if (kind == WHITE_PAWN) masks[0] |= 1 << fileOf(sq);
+    if (kind == BLACK_PAWN) masks[1] |= 1 << fileOf(sq);
+  }
+  if (rec.pieceSquareBalance != balance) return 12;
+  if (rec.pawnFileMask[0] != masks[0] || rec.pawnFileMask[1] != masks[1]) return 13;
+  return 0;
+}
+
+uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, bool check, uint64_t* mismatches) {
+  Position keyed = root;
+  computeHashKeys(keyed);
+  NodeRecord record;
+  loadSearchBoard(keyed, record);
+  PerftRun run{check, 0};
+  const uint64_t n = depth <= 0 ? 1
+                     : side == WHITE ? perftNode<WHITE>(record, &keyed, entryMove, depth, run)
+                                     : perftNode<BLACK>(record, &keyed, entryMove, depth, run);
+  if (mismatches) *mismatches = run.mismatches;
+  return n;
+}

@@ -1,0 +1,18 @@
+// Perft over the search's own generator, play, take back and legality test,
+// optionally checking every incremental word against a from-scratch computation.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/node.h"
+
+// Loads the SearchBoard from `root`, whose words must be prepared (prepareEvaluation).
+void loadSearchBoard(const Position& root, NodeRecord& record);
+// Leaves of the legal move tree of `depth` plies below `root` with `side` to move;
+// entryMove is the move that led to the root (for en passant), or 0. With `check`,
+// *mismatches counts the plays after which a word differs from the reference.
+uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, bool check, uint64_t* mismatches);
+// 0 when every incremental word of `rec` and the SearchBoard equals its value
+// computed from scratch on `reference` (the same position made by the game generator),
+// else the number of the first differing item.
+int compareWithReference(const NodeRecord& rec, const Position& reference);

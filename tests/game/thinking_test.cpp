@@ -1,0 +1,137 @@
+// Time allocation, the resign rule and the ponder bookkeeping of the thinking control.
+#include <gtest/gtest.h>
+
+#include "board/engine_state.h"
+#include "game/game.h"
+#include "game/thinking.h"
+#include "search/driver.h"
+#include "search/pv.h"
+
+namespace {
+
+Game& freshGame() {
+  static Game game;
+  static bool ready = false;
+  if (!ready) {
+    initGame(game);
+    ready = true;
+  }
+  newGame(game);
+  return game;
+}
+
+struct TimeCase {
+  int moves, base, increment, clock;  // LEVEL fields (base in seconds), TIME in tenths
+  int target, max;
+};
+
+TEST(Thinking, TimeAllocationExamples) {
+  const TimeCase cases[] = {
+      {40, 300, 0, 3000, 74, 111},   // level 40 5 0, time 30000
+      {0, 300, 0, 3000, 75, 112},    // level 0 5 0
+      {0, 120, 12, 1200, 147, 220},  // level 0 2 12, time 12000
+      {0, 120, 12, 900, 140, 210},   // time 9000
+      {0, 120, 12, 80, 1, 1},        // time 800: below the reserve
+      {0, 600, 0, 6000, 150, 225},   // a base above seven minutes
+  };
+  Game& game = freshGame();
+  engineState.analyzeMode.store(0);
+  for (const TimeCase& c : cases) {
+    movesPerControl.store(c.moves);
+    baseSeconds.store(c.base);
+    incrementSeconds.store(c.increment);
+    ownClock.store(c.clock);
+    allocateTime(game);
+    EXPECT_EQ(game.targetTime, c.target) << c.moves << " " << c.base << " " << c.increment << " " << c.clock;
+    EXPECT_EQ(game.maxTime, c.max) << c.moves << " " << c.base << " " << c.increment << " " << c.clock;
+    EXPECT_EQ(game.depthLimit, 999);
+  }
+  // Last move of a control: no extra time beyond the target.
+  movesPerControl.store(40);
+  baseSeconds.store(300);
+  incrementSeconds.store(0);
+  ownClock.store(100);
+  game.plyIndex = 78;  // 39 moves of each side made: one move left in the control
+  allocateTime(game);
+  EXPECT_EQ(game.targetTime, 80);
+  EXPECT_EQ(game.maxTime, 80);
+  engineState.analyzeMode.store(1);
+  allocateTime(game);
+  EXPECT_EQ(game.targetTime, NO_TIME_LIMIT);
+  EXPECT_EQ(game.maxTime, NO_TIME_LIMIT);
+  engineState.analyzeMode.store(0);
+  movesPerControl.store(6);
+  baseSeconds.store(60);
+  ownClock.store(0);
+}
+
+TEST(Thinking, ResignRuleCounting) {
+  Game& game = freshGame();
+  // Ten pawns down on three consecutive moves; -3999 in between resets the count.
+  EXPECT_FALSE(applyResignRule(game, -4100));
+  EXPECT_FALSE(applyResignRule(game, -4100));
+  EXPECT_FALSE(applyResignRule(game, -3999));
+  EXPECT_FALSE(applyResignRule(game, -4100));
+  EXPECT_FALSE(applyResignRule(game, -4100));
+  EXPECT_TRUE(applyResignRule(game, -4200));
+  EXPECT_FALSE(applyResignRule(game, -4200));  // only when the count is exactly 3
+  // Being mated: counts only while the score keeps falling, resigns at exactly 7.
+  game.resignCount = 0;
+  game.lastScore = 0;
+  int s = -32690;
+  EXPECT_FALSE(applyResignRule(game, s));  // -32690 < 0: count 1
+  for (int i = 2; i <= 6; ++i) EXPECT_FALSE(applyResignRule(game, --s)) << i;
+  EXPECT_FALSE(applyResignRule(game, s));  // not lower: reset
+  EXPECT_EQ(game.resignCount, 0);
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(applyResignRule(game, --s));
+  EXPECT_TRUE(applyResignRule(game, --s));
+}
+
+TEST(Thinking, BooklessFirstThinkGivesALegalMove) {
+  Game& game = freshGame();
+  listGameMoves(game);
+  game.targetTime = game.maxTime = NO_TIME_LIMIT;
+  game.depthLimit = 3;
+  engineState.stopRequest.store(0);
+  const int r = think(game);
+  engineState.stopRequest.store(0);
+  EXPECT_NE(int16_t(uint32_t(r) >> 16), SCORE_BOOK);
+  EXPECT_TRUE(moveIsListed(Move(r), game.moveList));
+  EXPECT_EQ(makeGameMove(game, Move(r) & 0xFFFF), GAME_GOES_ON);
+  // The variation's second and third moves became the ponder move and reply.
+  EXPECT_NE(game.ponderMove, 0u);
+  EXPECT_EQ(game.ponderDepth, 2);
+}
+
+TEST(Thinking, PonderHitAfterLongEnoughPlaysTheReplyAtOnce) {
+  Game& game = freshGame();
+  listGameMoves(game);
+  const Move e4 = makeMoveWord(12, 28), e5 = makeMoveWord(52, 36), nf3 = makeMoveWord(6, 21);
+  ASSERT_EQ(makeGameMove(game, e4), GAME_GOES_ON);
+  ASSERT_EQ(makeGameMove(game, e5), GAME_GOES_ON);
+  game.ponderMove = e5;
+  game.ponderReply = nf3;
+  game.ponderTime = 50;  // pondered five seconds
+  game.ponderDepth = 7;
+  game.targetTime = 30;  // three seconds to think
+  game.maxTime = 45;
+  const uint32_t before = nodeCount.load();
+  const int r = think(game);
+  EXPECT_EQ(r, int(nf3));  // score half 0
+  EXPECT_EQ(nodeCount.load(), before);  // nothing was searched
+  EXPECT_EQ(game.ponderMove, 0u);
+  EXPECT_EQ(game.ponderDepth, 6);
+}
+
+TEST(Thinking, MoveToFrontAndListing) {
+  Move list[] = {0x00050001u, 0x00070002u, 0x8003u, 0};
+  EXPECT_TRUE(moveIsListed(0x0002, list));
+  EXPECT_FALSE(moveIsListed(0x0003, list));  // an illegal entry never matches a legal move
+  moveToFront(0x0002, list);
+  EXPECT_EQ(list[0], 0x0002u);
+  EXPECT_EQ(list[1], 0x00050001u);
+  moveToFront(0x0009, list);
+  EXPECT_EQ(list[0], 0x0002u);
+}
+
+}  // namespace

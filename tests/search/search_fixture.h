@@ -1,0 +1,53 @@
+// Small helpers shared by the search tests: a game set up from FEN and a
+// search of it to a fixed depth.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "board/engine_state.h"
+#include "files/setup.h"
+#include "game/game.h"
+#include "game/thinking.h"
+#include "search/driver.h"
+#include "search/ttable.h"
+
+struct SearchResult {
+  int score;
+  Move move;
+  int depthReached;
+};
+
+inline Game& testGame() {
+  static Game game;
+  static bool ready = false;
+  if (!ready) {
+    initGame(game);
+    ready = true;
+  }
+  return game;
+}
+
+// Sets the test game up from a FEN (asserting success).
+inline Game& gameFromFen(const char* fen) {
+  Game& game = testGame();
+  newGame(game);
+  EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
+  EXPECT_EQ(game.resultState, 0) << fen;
+  return game;
+}
+
+// Searches the game's position to `depth` iterations with a fresh table, without time limits.
+inline SearchResult searchToDepth(Game& game, int depth) {
+  EXPECT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  engineState.postThinking.store(0);
+  engineState.stopRequest.store(0);
+  game.targetTime = game.maxTime = NO_TIME_LIMIT;
+  game.depthLimit = depth;
+  game.ponderMove = game.ponderReply = 0;
+  game.lastMoveMade = 0;
+  exportPosition(game, game.position);
+  const int r = think(game);
+  engineState.stopRequest.store(0);
+  return SearchResult{int16_t(uint32_t(r) >> 16), Move(r) & 0xFFFF, game.ponderDepth + 1};
+}
+

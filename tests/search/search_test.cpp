@@ -1,0 +1,234 @@
+// Whole searches at fixed depths: mates, draws, root handling.
+#include <cstring>
+
+#include "board/hashkeys.h"
+#include "board/movegen.h"
+#include "eval/prepare.h"
+#include "game/notation.h"
+#include "search/alphabeta.h"
+#include "search/line_repetition.h"
+#include "search/pv.h"
+#include "search_fixture.h"
+
+namespace {
+
+std::string moveText(Move m) {
+  char buf[8];
+  coordinateText(m, buf);
+  return buf;
+}
+
+std::string scoreString(int s) {
+  char buf[32];
+  scoreText(buf, sizeof buf, s);
+  return buf;
+}
+
+struct MateCase {
+  const char* fen;
+  const char* move;
+  int ply;  // plies to the mate, the mated side's ply
+  const char* text;
+};
+
+TEST(Search, FindsMatesWithTheirDistance) {
+  const MateCase cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8", 1, "+MAT1 "},
+      {"2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "g3g6", 3, "+MAT2 "},
+      {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1", "h6h7", 3, "+MAT2 "},
+      {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4 b - - 0 1", "c6c4", 3, "+MAT2 "},
+      {"r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1", "f3f8", 5, "+MAT3 "},
+      {"r3k2r/pbp2pp1/3b1n2/1p6/3P3p/1B2N1Pq/PP1PQP1P/R1B2RK1 b kq - 0 1", "h3h2", 5, "+MAT3 "},
+  };
+  for (const MateCase& c : cases) {
+    Game& game = gameFromFen(c.fen);
+    const SearchResult r = searchToDepth(game, 6);
+    EXPECT_EQ(moveText(r.move), c.move) << c.fen;
+    EXPECT_EQ(r.score, SCORE_MATE - c.ply) << c.fen;
+    EXPECT_EQ(scoreString(r.score), c.text) << c.fen;
+  }
+}
+
+TEST(Search, SameResultWhenTheTableAlreadyHoldsTheMate) {
+  Game& game = gameFromFen("r3q1kr/ppp5/3p2pQ/8/3PP1b1/5R2/PPP3P1/5RK1 w - - 0 1");
+  const SearchResult first = searchToDepth(game, 6);
+  // Searched again without clearing: exact mate entries are read back at other plies.
+  engineState.stopRequest.store(0);
+  game.depthLimit = 7;
+  game.targetTime = game.maxTime = NO_TIME_LIMIT;
+  exportPosition(game, game.position);
+  const int r = think(game);
+  engineState.stopRequest.store(0);
+  EXPECT_EQ(int16_t(uint32_t(r) >> 16), first.score);
+  EXPECT_EQ(Move(r) & 0xFFFF, first.move);
+}
+
+TEST(Search, MatedAndStalematedRootsAndDeadDraws) {
+  // Qg7 mates at once; several other queen moves stalemate.
+  Game& game = gameFromFen("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1");
+  const SearchResult r = searchToDepth(game, 5);
+  EXPECT_EQ(r.score, SCORE_MATE - 1);
+  // Bare kings after a capture score the draw at once.
+  Game& g2 = gameFromFen("8/8/8/3k4/8/3q4/3K4/8 w - - 0 1");
+  const SearchResult r2 = searchToDepth(g2, 4);
+  EXPECT_EQ(moveText(r2.move), "d2d3");
+  EXPECT_EQ(r2.score, 0);
+}
+
+TEST(Search, SingleLegalMoveStopsAfterIterationTwo) {
+  Game& game = gameFromFen("k7/8/8/8/8/8/r7/7K w - - 0 1");
+  const SearchResult r = searchToDepth(game, 20);
+  EXPECT_EQ(moveText(r.move), "h1g1");
+  EXPECT_EQ(r.depthReached, 2);
+}
+
+TEST(Search, DepthLimitIsTheLastIterationSearched) {
+  Game& game = gameFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const SearchResult r = searchToDepth(game, 4);
+  EXPECT_EQ(r.depthReached, 4);
+  bool listed = false;
+  for (const Move* e = game.moveList; *e; ++e)
+    if (!isIllegalEntry(*e) && (*e & 0xFFFF) == r.move) listed = true;
+  EXPECT_TRUE(listed);
+}
+
+// Drives one node directly: the position after `entry` with S to move.
+struct NodeProbe {
+  Position root;
+  NodeRecord record;
+};
+
+NodeProbe prepareNode(Game& game) {
+  NodeProbe n;
+  exportPosition(game, game.position);
+  n.root = game.position;
+  prepareEvaluation(n.root);
+  computeHashKeys(n.root);
+  n.root.searchPly = 0;
+  setTimeLimits(NO_TIME_LIMIT, NO_TIME_LIMIT);
+  engineState.stopRequest.store(0);
+  memcpy(n.record.castling, n.root.castling, sizeof n.record.castling);
+  memcpy(&n.record.pieceCount[0], &n.root.pieceCount[0], sizeof n.record - sizeof n.record.castling);
+  memcpy(searchBoard.pieceSquare, n.root.pieceSquare, sizeof searchBoard.pieceSquare);
+  memcpy(searchBoard.board, n.root.board, sizeof searchBoard.board);
+  memcpy(searchBoard.pieceKind, n.root.pieceKind, sizeof searchBoard.pieceKind);
+  memcpy(searchBoard.pieceValue, n.root.pieceValue, sizeof searchBoard.pieceValue);
+  return n;
+}
+
+TEST(Search, RepetitionAndFiftyMoveDraws) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  nextAge();
+  Game& game = gameFromFen("4k3/8/8/8/8/8/R7/4K3 w - - 0 1");
+  engineState.drawScore.store(0);
+  searchDrawScore = 40;
+  searchRootSide = BLACK;
+  iterationDepth.store(1);
+  maxExtensionPly = 0;
+  NodeProbe n = prepareNode(game);
+  // The position after White's Ra2-a3 occurred twice in the game.
+  const Move move = makeMoveWord(8, 16);
+  Position after = n.root;
+  Move replies[MOVE_LIST_SIZE];
+  makeWhiteMove(replies, move, &after);
+  computeHashKeys(after);
+  clearRepetitionTable(&searchRepetition);
+  RepetitionEntry& e = searchRepetition.entry[repetitionSlot(after, BLACK)];
+  e = RepetitionEntry{uint32_t(after.hashLock[0]), uint32_t(after.hashLock[1]), 2, 0};
+  n.record.halfmoveClock = 10;
+  if (setjmp(abortJump) == 0) {
+    // Black to move is rootSide: drawScore - count.
+    EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
+    // Three reversible half-moves are too few for the repetition test.
+    n.record.halfmoveClock = 2;
+    EXPECT_NE(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
+    // The fiftieth reversible move draws whatever the table says.
+    clearRepetitionTable(&searchRepetition);
+    clearTranspositionTable();
+    nextAge();
+    n.record.halfmoveClock = 99;
+    EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40);
+    // The search leaves the table as it found it: the line's claims are freed.
+    n.record.halfmoveClock = 0;
+    searchBlack(move, LEGALITY_FLAG, 3 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record);
+    for (const RepetitionEntry& r : searchRepetition.entry) {
+      EXPECT_EQ(r.count, 0);
+      EXPECT_EQ(r.ply, 255);
+    }
+  } else {
+    FAIL() << "unexpected abort";
+  }
+  searchDrawScore = 0;
+}
+
+TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  nextAge();
+  searchDrawScore = 0;
+  maxExtensionPly = 0;
+  iterationDepth.store(1);
+  Game& game = gameFromFen("4r1k1/8/8/8/8/8/8/3RK3 w - - 0 1");
+  NodeProbe n = prepareNode(game);
+  if (setjmp(abortJump) == 0) {
+    // Rd1-d2 leaves the king in check; without the legality flag the capture of the king finds it.
+    const Move kingStays = makeMoveWord(3, 11);
+    EXPECT_EQ(searchBlack(kingStays, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &n.record), SCORE_ILLEGAL);
+    // A quiet position with nothing to capture returns its static score, even below alpha.
+    Game& quiet = gameFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
+    NodeProbe q = prepareNode(quiet);
+    const Move m = makeMoveWord(0, 8);
+    const int wide = searchBlack(m, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &q.record);
+    EXPECT_EQ(searchBlack(m, 0, 0, 30000, 30001, &q.record), wide);
+  } else {
+    FAIL() << "unexpected abort";
+  }
+}
+
+TEST(Search, NullMoveConditions) {
+  struct Case {
+    bool allowed, inCheck;
+    int depth;
+    Move entry;
+    int pieces, ply, beta;
+    bool expected;
+  };
+  const Case cases[] = {
+      {true, false, 512, 0x1234, 2, 5, 100, true},
+      {true, false, 511, 0x1234, 2, 5, 100, false},  // less than two plies left
+      {true, true, 1024, 0x1234, 2, 5, 100, false},  // in check
+      {true, false, 1024, 0, 2, 5, 100, false},      // after a null move
+      {true, false, 1024, 0x1234, 1, 5, 100, false}, // one piece besides pawns and king
+      {true, false, 1024, 0x1234, 2, 39, 100, false},
+      {true, false, 1024, 0x1234, 2, 38, 31999, true},
+      {true, false, 1024, 0x1234, 2, 5, 32000, false},  // beta is a mate bound
+      {false, false, 1024, 0x1234, 2, 5, 100, false},   // an upper bound in the table forbids it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nullMoveAllowed(c.allowed, c.inCheck, c.depth, c.entry, c.pieces, c.ply, c.beta), c.expected)
+        << c.depth << " " << c.pieces << " " << c.ply << " " << c.beta;
+}
+
+TEST(Search, RootListHelpers) {
+  // Stable sort by the signed high half; equal scores keep their order.
+  Move list[] = {0x00010001u, 0x00050002u, 0xFFFF0003u, 0x00050004u, 0x00070005u, 0};
+  sortRootMoves(list);
+  const Move sorted[] = {0x00070005u, 0x00050002u, 0x00050004u, 0x00010001u, 0xFFFF0003u};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], sorted[i]) << i;
+  resetRootScores(list);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(int16_t(list[i] >> 16), -32767);
+  // One legal entry behind an illegal one comes to the front.
+  Move single[] = {0x8001u, 0x0002u, 0x8003u, 0};
+  EXPECT_EQ(keepSingleLegalMove(single), 1);
+  EXPECT_EQ(single[0], 0x0002u);
+  Move two[] = {0x8001u, 0x0002u, 0x0003u, 0};
+  EXPECT_EQ(keepSingleLegalMove(two), 0);
+  EXPECT_EQ(two[0], 0x0003u);  // the first entry was illegal: the last legal one is swapped in
+  EXPECT_TRUE(isMateScore(32699));
+  EXPECT_TRUE(isMateScore(-32700));
+  EXPECT_FALSE(isMateScore(32000));
+  EXPECT_FALSE(isMateScore(32760));
+}
+
+}  // namespace

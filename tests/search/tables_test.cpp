@@ -1,0 +1,172 @@
+// Transposition table layout, sizes, ages and store rule; principal variation
+// publishing; move ordering keys and the history, counter-move and killer tables.
+#include <cstddef>
+#include <cstring>
+
+#include "eval/prepare.h"
+#include "search/make.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/search_perft.h"
+#include "search_fixture.h"
+
+namespace {
+
+TEST(TranspositionTable, PackedLayout) {
+  static_assert(offsetof(HashEntry, score) == 8 && offsetof(HashEntry, move) == 10);
+  static_assert(offsetof(HashEntry, boundDepth) == 12 && offsetof(HashEntry, depthPly) == 13);
+  static_assert(offsetof(HashEntry, age) == 14);
+  HashEntry e{};
+  e.depthPly = 0x80;  // bit 7 is kept as found
+  tableAge = 9;
+  storeEntry(e, 0x1122334455667788ull, -5, 0xABCD, BOUND_EXACT, 45, 37);
+  unsigned char bytes[15];
+  memcpy(bytes, &e, sizeof bytes);
+  EXPECT_EQ(bytes[0], 0x88);
+  EXPECT_EQ(bytes[7], 0x11);
+  EXPECT_EQ(bytes[8], 0xFB);
+  EXPECT_EQ(bytes[9], 0xFF);
+  EXPECT_EQ(bytes[10], 0xCD);
+  EXPECT_EQ(bytes[12], BOUND_EXACT | (45 & 31) << 3);
+  EXPECT_EQ(bytes[13], 0x80 | 1 | 37 << 1);
+  EXPECT_EQ(bytes[14], 9);
+  EXPECT_EQ(entryDepth(e), 45);
+  EXPECT_EQ(entryPly(e), 37);
+}
+
+TEST(TranspositionTable, AllocationSizes) {
+  const int cases[][2] = {{0, 21}, {19, 19}, {20, 20}, {30, 24}, {18, 21}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(allocateTables(c[0]), c[1]);
+    EXPECT_EQ(transpositionTable.mask, (1u << c[1]) - 1);
+    EXPECT_EQ(pawnCache.mask, (1u << c[1]) / 8 - 1);
+  }
+  EXPECT_EQ(allocateTables(0), 21);
+}
+
+TEST(TranspositionTable, AgesAndStoreRule) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  EXPECT_EQ(tableAge, 0);
+  for (int i = 1; i <= 255; ++i) {
+    nextAge();
+    EXPECT_EQ(tableAge, i);
+  }
+  nextAge();
+  EXPECT_EQ(tableAge, 1);
+  HashEntry e{};
+  e.age = 255;
+  EXPECT_FALSE(entryAgeCurrent(e));  // no wrap-around from 1 back to 255
+  e.age = 1;
+  EXPECT_TRUE(entryAgeCurrent(e));
+  nextAge();
+  EXPECT_TRUE(entryAgeCurrent(e));
+  nextAge();
+  EXPECT_FALSE(entryAgeCurrent(e));
+  // A deeper entry of the current search is kept; a shallower or older one replaced.
+  HashEntry deep{};
+  storeEntry(deep, 1, 10, 1, BOUND_LOWER, 8, 2);
+  storeEntry(deep, 2, 20, 2, BOUND_EXACT, 7, 2);
+  EXPECT_EQ(deep.lockLow, 1u);
+  storeEntry(deep, 3, 30, 3, BOUND_EXACT, 8, 2);
+  EXPECT_EQ(deep.lockLow, 3u);
+  nextAge();
+  storeEntry(deep, 4, 40, 4, BOUND_UPPER, 1, 2);
+  EXPECT_EQ(deep.lockLow, 4u);
+}
+
+TEST(TranspositionTable, SidesUseAdjacentEntriesAndMateScoresFollowThePly) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  EXPECT_EQ(&tableEntry(0x1234, BLACK) - &tableEntry(0x1234, WHITE), 1);
+  EXPECT_EQ(&tableEntry(0x1235, WHITE), &tableEntry(0x1234, WHITE));
+  // Mated 5 plies below a node of ply 2: still 5 plies below a probing node of ply 6.
+  HashEntry e{};
+  storeEntry(e, 7, 7 - SCORE_MATE, 0, BOUND_EXACT, 4, 2);
+  EXPECT_EQ(scoreFromEntry(e, 6), 11 - SCORE_MATE);
+  storeEntry(e, 7, SCORE_MATE - 7, 0, BOUND_EXACT, 4, 2);
+  EXPECT_EQ(scoreFromEntry(e, 6), SCORE_MATE - 11);
+  storeEntry(e, 7, 1234, 0, BOUND_EXACT, 4, 2);
+  EXPECT_EQ(scoreFromEntry(e, 6), 1234);
+}
+
+TEST(PrincipalVariation, PublishesAtMost39MovesAndAZero) {
+  initPVChains();
+  int length = 0;
+  for (PVNode* n = pvChains[0]; n; n = n->next) n->move = Move(++length);
+  EXPECT_EQ(length, 40);
+  publishPV();
+  for (int i = 0; i < 39; ++i) EXPECT_EQ(publishedPV[i], Move(i + 1));
+  EXPECT_EQ(publishedPV[39], 0u);
+  // A chain swap at ply 1 puts the child's line behind the first node.
+  pvChains[1]->move = 77;
+  pvChains[1]->next->move = 0;
+  adoptChildLine(1);
+  publishPV();
+  EXPECT_EQ(publishedPV[0], 1u);
+  EXPECT_EQ(publishedPV[1], 77u);
+  EXPECT_EQ(publishedPV[2], 0u);
+  clearPV();
+  for (PVNode* chain : pvChains) EXPECT_EQ(chain->move, 0u);
+  for (Move m : currentPV) EXPECT_EQ(m, 0u);
+  initPVChains();
+}
+
+Move keyOf(const Move* list, Move move) {
+  for (const Move* e = list; *e; ++e)
+    if ((*e & 0xFFFF) == move) return *e >> 16;
+  return 0xFFFFFFFF;
+}
+
+TEST(Ordering, KeysByRule) {
+  Game& game = gameFromFen("4k3/8/2p5/3q4/4P3/2N5/8/R3K3 w - - 0 1");
+  exportPosition(game, game.position);
+  Position root = game.position;
+  prepareEvaluation(root);
+  NodeRecord rec;
+  loadSearchBoard(root, rec);
+  rec.searchPly = 4;
+  memset(historyTable, 0, sizeof historyTable);
+  historyMax[WHITE] = 0;
+  clearKillers();
+  clearCounterMoves();
+  const Move hash = makeMoveWord(0, 8);          // Ra1-a2
+  const Move pawnTakesQueen = makeMoveWord(28, 35);
+  const Move knightTakesQueen = makeMoveWord(18, 35);
+  const Move knightIntoPawn = makeMoveWord(18, 33);  // b5, attacked by the c6 pawn
+  const Move counter = makeMoveWord(0, 16);
+  const Move killer = makeMoveWord(0, 24);
+  const Move quiet = makeMoveWord(0, 32);
+  const Move entry = makeMoveWord(52, 44);
+  counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
+  updateCutoff(WHITE, killer, 0, 4, 1);
+  updateCutoff(WHITE, killer, 0, 4, 1);  // the same killer twice fills both halves
+  EXPECT_EQ(killerTable[WHITE][4], killer << 16 | killer);
+  updateHistory(WHITE, quiet, 3);
+  Move list[MOVE_LIST_SIZE];
+  listSearchMoves<WHITE>(list, 0, rec.castling);
+  orderMoves<WHITE>(list, hash, entry, rec);
+  EXPECT_EQ(keyOf(list, hash), 65535u);
+  EXPECT_EQ(keyOf(list, pawnTakesQueen), 65530u);   // above the promotions
+  EXPECT_EQ(keyOf(list, knightTakesQueen), 65527u);  // (4400 - 1400) / 400 = 7
+  EXPECT_EQ(keyOf(list, knightIntoPawn), 0u);
+  EXPECT_EQ(keyOf(list, counter), 65511u);
+  EXPECT_EQ(keyOf(list, killer), 65509u);
+  EXPECT_EQ(keyOf(list, quiet), 9u);
+  // 16 significant bits: each quiet key is its counter halved (keys stay below 32768).
+  historyMax[WHITE] = 1u << 15;
+  historyTable[WHITE][quiet & 0xFFF] = 1000;
+  listSearchMoves<WHITE>(list, 0, rec.castling);
+  orderMoves<WHITE>(list, hash, entry, rec);
+  EXPECT_EQ(historyShift, 1);
+  EXPECT_EQ(keyOf(list, quiet), 500u);
+  ageHistory();
+  EXPECT_EQ(historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
+  EXPECT_EQ(historyMax[WHITE], 1u << 7);
+  // 17 significant bits need a shift of 2 to keep the keys below 32768.
+  historyMax[WHITE] = (1u << 17) - 1;
+  listSearchMoves<WHITE>(list, 0, rec.castling);
+  orderMoves<WHITE>(list, hash, entry, rec);
+  EXPECT_EQ(historyShift, 2);
+}
+
+}  // namespace
