@@ -7,7 +7,6 @@
 #include "board/engine_state.h"
 #include "board/position.h"
 #include "book/learning.h"
-#include "egtb/tablebase.h"
 #include "files/position_file.h"
 #include "game/banner.h"
 #include "game/configuration.h"
@@ -287,7 +286,7 @@ int runEngine(Game& game, int argc, char** argv) {
     return batchStatus;
   }
   printBanner(loop.engineName);
-  initTablebasesFromConfiguration();
+  initConfiguredTablebases();
   loop.pendingReply[0] = '\0';
   char line[INPUT_LINE_SIZE];
   while (fgets(line, sizeof line, stdin) != nullptr) {

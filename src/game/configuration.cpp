@@ -7,12 +7,13 @@
 #include <strings.h>
 
 #include "board/engine_state.h"
-#include "egtb/tablebase.h"
+#include "egtb/probe.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
 #include "game/command_loop.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "search/ttable.h"
 
 int hashSizeLog2 = 0;
 char tablebaseDirectory[TABLEBASE_DIRECTORY_SIZE] = "";
@@ -26,11 +27,7 @@ const char* bookSourceFile = nullptr;
 
 namespace {
 
-// ---- Hooks for work that other subsystems bring; each is replaced by the real call. ----
-
-// The transposition table and pawn cache: the log2 actually used, or -1 when they cannot
-// be allocated. Stands in for allocateTables until the search provides it.
-int allocateTablesHook(int log2) { return log2; }
+// ---- Hook for work that another subsystem brings. ----
 
 // Book building from bookSourceFile (tablebases initialised first, then the build with
 // bookFromPgn, bookBuildSwitch and bookPlyLimit); the exit status of the job, or -1 while
@@ -92,9 +89,8 @@ void printFileFailure() {
 }  // namespace
 
 void initConfiguredTablebases() {
-  // Hook: stands in for initTablebases(tablebaseDirectory, tablebaseCacheBytes) and setting
-  // tablebasesReady, which the tablebase subsystem brings.
-  initTablebasesFromConfiguration();
+  initTablebases(tablebaseDirectory, tablebaseCacheBytes);
+  tablebasesReady = 1;
 }
 
 void resetConfiguration() {
@@ -168,7 +164,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
       case 'd': setTablebaseDirectory(value); break;
       case 'f':
         if (!tablesAllocated) {
-          if (allocateTablesHook(hashSizeLog2) < 0) return 1;
+          if (allocateTables(hashSizeLog2) < 0) return 1;
           tablesAllocated = true;
         }
         if (loadGameFile(game, value) < 0) {
@@ -203,7 +199,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
       default: break;
     }
   }
-  if (!tablesAllocated && allocateTablesHook(hashSizeLog2) < 0) return 1;
+  if (!tablesAllocated && allocateTables(hashSizeLog2) < 0) return 1;
   if (batchThink) {
     initConfiguredTablebases();
     engineState.postThinking.store(1);

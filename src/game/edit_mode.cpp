@@ -4,9 +4,9 @@
 
 #include "board/position.h"
 #include "files/setup.h"
-#include "game/board_lock.h"
 #include "game/command_loop.h"
 #include "game/game.h"
+#include "game/thinking.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void runEditMode(Game& game) { editMode(game, game.sideToMove, stdin); }
 void printBoard(const Game& game, FILE* out) {
   char rows[8][10];
   {
-    MutexLock lock(gameBoardMutex);
+    MutexLock lock(gameMutex);
     const GameBoard& b = game.gameBoard;
     for (int rank = 7; rank >= 0; --rank) {
       char* row = rows[7 - rank];

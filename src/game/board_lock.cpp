@@ -1,3 +1,0 @@
-#include "game/board_lock.h"
-
-Mutex gameBoardMutex;  // shared by the command loop (PRINT) and the search thread (its move)
