@@ -245,13 +245,7 @@ bool dispatchLine(Game& game, LoopState& loop, char* line) {
       fflush(stdout);
       break;
     }
-    case CMD_PRINT: {
-      // The search thread may be making its move on the game board.
-      lockMutex(gameMutex);
-      printGameBoard(game);
-      unlockMutex(gameMutex);
-      break;
-    }
+    case CMD_PRINT: printGameBoard(game); break;  // copies the board under the game mutex
     case CMD_PARTIE: abandonSearch(); loadGameFile(game, line + 7); break;
     case CMD_XBOARD:
     case CMD_RESET:
