@@ -104,7 +104,9 @@ int placePawn(Game& game, int colour, int square) {
   if (square < 0 || square > 63) return -1;
   const int base = colour == BLACK ? 24 : 8;
   const int file = fileOf(square);
-  const int tries[5] = {0, -1, 1, -2, 2};
+  // Its own file's slot, then the nearby files; when those are all taken (a legal
+  // position can crowd them, e.g. pawns on a2, a7, b5 and c4) the nearest free pawn slot.
+  const int tries[15] = {0, -1, 1, -2, 2, -3, 3, -4, 4, -5, 5, -6, 6, -7, 7};
   for (int d : tries) {
     const int f = file + d;
     if (f < 0 || f > 7) continue;

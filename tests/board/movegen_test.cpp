@@ -72,6 +72,7 @@ TEST(MoveGen, PerftMatchesPublishedCounts) {
       {nullptr, {20, 400, 8902, 197281}},
       {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", {48, 2039, 97862}},
       {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", {14, 191, 2812, 43238}},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467}},
   };
   for (const Case& c : cases) {
     Game& g = setUp(c.fen);

@@ -65,7 +65,11 @@ TEST(FenSetup, SlotsForExtraMen) {
   EXPECT_EQ(g.gameBoard.board[8], 10);
   EXPECT_EQ(g.gameBoard.board[16], 9);
   EXPECT_EQ(g.gameBoard.board[24], 8);
-  EXPECT_EQ(setupFromFen(g, "4k3/8/8/P7/P7/P7/P7/4K3 w - -"), -2);  // a fourth a-pawn finds no slot
+  // Pawns whose nearby slots are taken still find a free one: a legal position always fits.
+  ASSERT_EQ(setupFromFen(g, "4k3/8/8/P7/P7/P7/P7/4K3 w - -"), 0);
+  EXPECT_EQ(g.gameBoard.board[8], 11);
+  ASSERT_EQ(setupFromFen(g, "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"), 0);
+  EXPECT_EQ(legalCount(g), 6);
   ASSERT_EQ(setupFromFen(g, "4k3/8/8/8/8/8/Q7/Q3K3 w - -"), 0);
   EXPECT_EQ(g.gameBoard.board[8], 1);
   EXPECT_EQ(g.gameBoard.board[0], 15);
