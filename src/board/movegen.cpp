@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/move_walk.h"
 #include "board/tables.h"
 
 const int8_t startSquare[32] = {4,  3,  0,  7,  2,  5,  1,  6,  8,  9,  10, 11, 12, 13, 14, 15,
@@ -32,37 +33,7 @@ void setStartPieces(Position& pos) {
 }
 
 bool squareAttacked(const Position& pos, int target, int attacker) {
-  const SideConstants& a = sideConstants[attacker];
-  for (int i = a.firstSlot; i < a.firstSlot + 16; ++i) {
-    const int s = pos.pieceSquare[i];
-    if (s < 0) continue;
-    const int d = lineStep[s][target];
-    if (d == 0) continue;
-    const int kind = pos.pieceKind[i];
-    switch (stepKind[std::abs(d)]) {
-      case STEP_STRAIGHT:
-      case STEP_DIAGONAL: {
-        const bool straight = stepKind[std::abs(d)] == STEP_STRAIGHT;
-        const bool slider = kind == QUEEN || kind == (straight ? ROOK : BISHOP);
-        if (slider) {
-          int sq = s + d;
-          while (sq != target && pos.board[sq] == EMPTY) sq += d;
-          if (sq == target) return true;
-        } else if (s + d == target) {
-          if (i == a.kingSlot) return true;
-          // A pawn attacks one diagonal step in its direction of travel.
-          if (!straight && kind == a.pawnKind && (d > 0) == (a.pawnDir > 0)) return true;
-        }
-        break;
-      }
-      case STEP_KNIGHT:
-        if (kind == KNIGHT) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return false;
+  return attackingSlot(pos, target, attacker, sideConstants[attacker].firstSlot) >= 0;
 }
 
 bool insufficientMaterial(const Position& pos) {
@@ -189,83 +160,6 @@ bool kingLeftAttacked(const Position& p, Move move) {
   return false;
 }
 
-// Lists the pseudo-legal moves of side O; returns the number written.
-template <int O>
-int listMoves(const Position& p, Move* list, Move lastMove) {
-  constexpr int M = 1 - O;
-  const SideConstants& me = sideConstants[O];
-  const int enemyBits = sideConstants[M].colourBits;
-  int n = 0;
-  for (int i = me.firstSlot; i < me.firstSlot + 16; ++i) {
-    const int s = p.pieceSquare[i];
-    if (s < 0) continue;
-    const int kind = p.pieceKind[i];
-    if (kind == me.pawnKind) {
-      const PawnStep* e = pawnMoveTable[O][s];
-      while (e->target >= 0) {
-        const int t = e->target;
-        const int b = p.board[t];
-        bool listed;
-        if (e->flags & PAWN_PUSH) {
-          if (b != EMPTY) { e += e->skip; continue; }
-          listed = true;
-        } else {
-          listed = b != EMPTY && colourBits(b) == enemyBits;
-        }
-        if (listed) {
-          const Move m = makeMoveWord(s, t);
-          if (e->flags & PAWN_PROMOTES) {
-            list[n++] = m | MOVE_PROMOTE_QUEEN;
-            list[n++] = m | MOVE_PROMOTE_ROOK;
-            list[n++] = m | MOVE_PROMOTE_BISHOP;
-            list[n++] = m | MOVE_PROMOTE_KNIGHT;
-          } else {
-            list[n++] = m;
-          }
-        }
-        ++e;
-      }
-    } else if (kind >= KING && kind <= KNIGHT) {
-      const StepEntry* e = moveTable[kind][s];
-      while (e->target >= 0) {
-        const int b = p.board[e->target];
-        if (b == EMPTY) {
-          list[n++] = makeMoveWord(s, e->target);
-          ++e;
-        } else {
-          if (colourBits(b) == enemyBits) list[n++] = makeMoveWord(s, e->target);
-          e += e->skip;
-        }
-      }
-    }
-  }
-  // En passant, only after a double step made in this call.
-  if (lastMove != 0) {
-    const int to = moveTo(lastMove), from = moveFrom(lastMove);
-    const SideConstants& mover = sideConstants[M];
-    const int piece = p.board[to];
-    if (piece != EMPTY && p.pieceKind[piece] == mover.pawnKind && rankOf(from) == mover.pawnStartRank &&
-        to - from == 2 * mover.pawnDir) {
-      const int passed = from + mover.pawnDir;
-      const int f = fileOf(to);
-      for (int side = -1; side <= 1; side += 2) {
-        if ((side < 0 && f == 0) || (side > 0 && f == 7)) continue;
-        const int b = p.board[to + side];
-        if (b != EMPTY && colourBits(b) == me.colourBits && p.pieceKind[b] == me.pawnKind)
-          list[n++] = makeMoveWord(to + side, passed, MOVE_EN_PASSANT);
-      }
-    }
-  }
-  // Castling: rights and empty squares here; attacks are tested with the move.
-  const int home = me.homeRank * 8;
-  if (p.castling[me.shortCastleIndex] == CASTLE_ALLOWED && p.board[home + 5] == EMPTY && p.board[home + 6] == EMPTY)
-    list[n++] = me.shortCastle;
-  if (p.castling[me.longCastleIndex] == CASTLE_ALLOWED && p.board[home + 1] == EMPTY &&
-      p.board[home + 2] == EMPTY && p.board[home + 3] == EMPTY)
-    list[n++] = me.longCastle;
-  return n;
-}
-
 }  // namespace
 
 template <int Side>
@@ -280,7 +174,7 @@ uint32_t makeMove(Move* list, Move move, Position* pos) {
   p.lastMove = int32_t((move & 0xFFFF) | uint32_t(captured) << 16);
   if (list == nullptr) return move;
 
-  const int n = listMoves<O>(p, list, move);
+  const int n = listPseudoMoves<O>(p, p.castling, list, move);
   int legal = 0;
   for (int i = 0; i < n; ++i) {
     list[i] = makeMove<O>(nullptr, list[i], &p);
