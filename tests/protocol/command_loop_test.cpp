@@ -17,7 +17,10 @@ struct Session {
     std::string banner;
     EXPECT_TRUE(readLine(e, banner, 20000));
   }
-  ~Session() { closeAndWait(e); }
+  ~Session() {
+    closeAndWait(e);
+    removeWorkDir(e);
+  }
   // Sends the lines and returns everything the engine answered to them.
   Lines say(const Lines& lines) {
     for (const std::string& l : lines) sendLine(e, l);
@@ -92,8 +95,9 @@ TEST(CommandLoop, EndOfInputQuits) {
   ASSERT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
   sendLine(e, "new");
   EXPECT_EQ(closeAndWait(e), 0);
+  removeWorkDir(e);
   EngineProcess q;
-  ASSERT_TRUE(startEngine(q, QUILLON_EXE, "quillon", {}, makeTempDir()));
-  sendLine(q, "quit");
-  EXPECT_EQ(closeAndWait(q), 0);
+  ASSERT_TRUE(startEngine(q));
+  EXPECT_EQ(finishEngine(q), 0);
+  removeWorkDir(q);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine_pipe.h"
+#include "support/engine_process.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool isResultLine(const std::string& line) {
 // Reads the mover's reply: "move X" (result in `move`), a resign or a result line.
 enum Reply { REPLY_MOVE, REPLY_RESIGN, REPLY_RESULT, REPLY_NONE };
 
-Reply readReply(EnginePipe& e, std::string& move, std::string& line) {
+Reply readReply(EngineProcess& e, std::string& move, std::string& line) {
   while (readLine(e, line, 60000)) {
     if (line.rfind("move ", 0) == 0) {
       move = line.substr(5);
@@ -36,10 +36,10 @@ Reply readReply(EnginePipe& e, std::string& move, std::string& line) {
 TEST(Protocol, TwoEnginesPlayFullGames) {
   constexpr int PLY_LIMIT = 140;
   for (int game = 0; game < 2; ++game) {
-    EnginePipe engines[2];
+    EngineProcess engines[2];
     ASSERT_TRUE(startEngine(engines[0]));
     ASSERT_TRUE(startEngine(engines[1]));
-    for (EnginePipe& e : engines) {
+    for (EngineProcess& e : engines) {
       sendLine(e, "xboard");
       sendLine(e, "protover 2");
       sendLine(e, "new");
@@ -73,7 +73,7 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
       if (plies % 80 == 0) clock[0] += 1000, clock[1] += 1000;
       if (clock[mover] < 50) clock[mover] = 50;
       // The other engine checks the move against its own game record and replies.
-      EnginePipe& other = engines[1 - mover];
+      EngineProcess& other = engines[1 - mover];
       sendLine(other, "time " + std::to_string(clock[1 - mover]));
       sendLine(other, "otim " + std::to_string(clock[mover]));
       sendLine(other, move);
@@ -90,12 +90,12 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
     printf("game %d: %d plies, %s\n", game + 1, plies, ending.c_str());
     // The game ends by the rules or by the ply limit; neither engine may hang or crash.
     EXPECT_GT(plies, 10);
-    for (EnginePipe& e : engines) {
+    for (EngineProcess& e : engines) {
       sendLine(e, "ping 77");
       std::string line;
       EXPECT_TRUE(readUntil(e, "pong 77", line, 60000)) << e.transcript;
       EXPECT_EQ(finishEngine(e), 0);
-      removeEngineDirectory(e);
+      removeWorkDir(e);
     }
   }
 }
@@ -103,7 +103,7 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
 // Under 'level 40 1 0' the engine plays both sides for 80 moves; each move's time
 // is the engine's own "." report right after the move, and no side's clock runs out.
 TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
-  EnginePipe e;
+  EngineProcess e;
   ASSERT_TRUE(startEngine(e));
   sendLine(e, "xboard");
   sendLine(e, "new");
@@ -149,7 +149,7 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     }
   }
   EXPECT_EQ(finishEngine(e), 0);
-  removeEngineDirectory(e);
+  removeWorkDir(e);
 }
 
 // go, ?, moves, new, analyze, exit in quick random order; the engine must keep
@@ -159,7 +159,7 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
                                          "d7d5", "force", "undo", "post",    ".",    "hard", "easy", "remove"};
   std::mt19937 random(12345);
   for (int session = 0; session < 4; ++session) {
-    EnginePipe e;
+    EngineProcess e;
     ASSERT_TRUE(startEngine(e));
     sendLine(e, "xboard");
     sendLine(e, "new");
@@ -178,7 +178,7 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
     // Quit arrives while a search may still run.
     sendLine(e, "go");
     EXPECT_EQ(finishEngine(e), 0) << e.transcript;
-    removeEngineDirectory(e);
+    removeWorkDir(e);
   }
 }
 
@@ -186,7 +186,7 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
 TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
   static const char* const silent[] = {"force", "new", "undo", "remove"};
   for (const char* command : silent) {
-    EnginePipe e;
+    EngineProcess e;
     ASSERT_TRUE(startEngine(e));
     sendLine(e, "xboard");
     sendLine(e, "new");
@@ -200,9 +200,9 @@ TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
     ASSERT_TRUE(readUntil(e, "pong 3", line, 30000)) << e.transcript;
     EXPECT_EQ(e.transcript.find("move "), std::string::npos) << command << "\n" << e.transcript;
     EXPECT_EQ(finishEngine(e), 0);
-    removeEngineDirectory(e);
+    removeWorkDir(e);
   }
-  EnginePipe e;
+  EngineProcess e;
   ASSERT_TRUE(startEngine(e));
   sendLine(e, "xboard");
   sendLine(e, "new");
@@ -214,12 +214,12 @@ TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
   std::string line;
   EXPECT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;
   EXPECT_EQ(finishEngine(e), 0);
-  removeEngineDirectory(e);
+  removeWorkDir(e);
 }
 
 // Writes a FEN's placement as a position file in the engine's directory: White's
 // men after "b", Black's after "n", the side to move's section first.
-void writePositionFile(const EnginePipe& e, const char* name, const char* fen, bool whiteToMove) {
+void writePositionFile(const EngineProcess& e, const char* name, const char* fen, bool whiteToMove) {
   std::string white = "b\n", black = "n\n";
   int rank = 7, file = 0;
   for (const char* c = fen; *c && *c != ' '; ++c) {
@@ -237,7 +237,7 @@ void writePositionFile(const EnginePipe& e, const char* name, const char* fen, b
       ++file;
     }
   }
-  FILE* f = fopen((e.directory + "/" + name).c_str(), "w");
+  FILE* f = fopen((e.workDir + "/" + name).c_str(), "w");
   ASSERT_NE(f, nullptr);
   fputs((whiteToMove ? white + black : black + white).c_str(), f);
   fclose(f);
@@ -257,7 +257,7 @@ TEST(Protocol, MatesAreLoggedWithTheirDistance) {
       {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4", false, "c6c4", "({+MAT2 c6c4 "},
   };
   for (const Case& c : cases) {
-    EnginePipe e;
+    EngineProcess e;
     ASSERT_TRUE(startEngine(e));
     writePositionFile(e, "MATE.POS", c.fen, c.whiteToMove);
     sendLine(e, "xboard");
@@ -274,15 +274,15 @@ TEST(Protocol, MatesAreLoggedWithTheirDistance) {
     EXPECT_EQ(finishEngine(e), 0);
     const std::string log = engineFile(e, "quillon.log");
     EXPECT_NE(log.find(c.annotation), std::string::npos) << log;
-    unlink((e.directory + "/MATE.POS").c_str());
-    removeEngineDirectory(e);
+    unlink((e.workDir + "/MATE.POS").c_str());
+    removeWorkDir(e);
   }
 }
 
 // Without a book the first GO on the start position searches and answers a legal
 // move; the log holds the move with its score and variation, which starts with it.
 TEST(Protocol, FirstGoAnswersALegalMoveAndLogsItsLine) {
-  EnginePipe e;
+  EngineProcess e;
   ASSERT_TRUE(startEngine(e));
   sendLine(e, "xboard");
   sendLine(e, "new");
@@ -310,7 +310,7 @@ TEST(Protocol, FirstGoAnswersALegalMoveAndLogsItsLine) {
   const std::string entry = log.substr(at, log.find('\n', at) - at);
   EXPECT_TRUE(entry.find("({+") != std::string::npos || entry.find("({-") != std::string::npos) << entry;
   EXPECT_NE(entry.find(" " + move + " "), std::string::npos) << entry;
-  removeEngineDirectory(e);
+  removeWorkDir(e);
 }
 
 }  // namespace

@@ -9,8 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+namespace {
+constexpr char TEMP_PREFIX[] = "/tmp/quillon-test-";
+}
 
 std::string makeTempDir() {
   char tmpl[] = "/tmp/quillon-test-XXXXXX";
@@ -50,6 +55,8 @@ bool startEngine(EngineProcess& e, const std::string& exe, const std::string& na
   return true;
 }
 
+bool startEngine(EngineProcess& e) { return startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()); }
+
 void sendRaw(EngineProcess& e, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -71,6 +78,7 @@ bool readLine(EngineProcess& e, std::string& line, int timeoutMs) {
     if (nl != std::string::npos) {
       line = e.pending.substr(0, nl);
       e.pending.erase(0, nl + 1);
+      e.transcript += line + "\n";
       return true;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -90,6 +98,15 @@ bool readLine(EngineProcess& e, std::string& line, int timeoutMs) {
       return false;
     }
     e.pending.append(buf, size_t(n));
+  }
+}
+
+bool readUntil(EngineProcess& e, const std::string& prefix, std::string& line, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !readLine(e, line, int(left.count()))) return false;
+    if (line.compare(0, prefix.size(), prefix) == 0) return true;
   }
 }
 
@@ -132,6 +149,18 @@ int closeAndWait(EngineProcess& e, int timeoutMs) {
   e.fromEngine = -1;
   e.pid = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int finishEngine(EngineProcess& e, int timeoutMs) {
+  sendLine(e, "quit");
+  return closeAndWait(e, timeoutMs);
+}
+
+void removeWorkDir(const EngineProcess& e) {
+  // Only directories this helper made.
+  if (e.workDir.rfind(TEMP_PREFIX, 0) != 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(e.workDir, ec);
 }
 
 std::string readFile(const std::string& path) {

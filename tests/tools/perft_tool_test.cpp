@@ -20,6 +20,7 @@ ToolRun perftTool(const std::vector<std::string>& args) {
   std::string line;
   while (readLine(e, line, 60000)) run.lines.push_back(line);
   run.status = closeAndWait(e);
+  removeWorkDir(e);
   return run;
 }
 
