@@ -106,12 +106,7 @@ int applyMove(Position& p, Move move) {
     case MOVE_CASTLE_SHORT:
     case MOVE_CASTLE_LONG: {
       const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      const int rook = isShort ? me.shortRookSlot : me.longRookSlot;
-      const int corner = me.homeRank * 8 + (isShort ? 7 : 0);
-      const int dest = me.homeRank * 8 + (isShort ? 5 : 3);
-      p.board[corner] = EMPTY;
-      p.board[dest] = rook;
-      p.pieceSquare[rook] = dest;
+      moveCastlingRook(p, M, move, false);
       p.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
       p.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
       break;

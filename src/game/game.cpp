@@ -60,19 +60,11 @@ void undoEntry(Game& game, const HistoryEntry& h) {
   }
   game.sideToMove ^= 1;
   const int mover = game.sideToMove;
-  const int home = mover == WHITE ? 0 : 56;
   switch (moveKind(move)) {
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      // The rook goes back from the f- or d-square to its corner.
-      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      const int square = home + (isShort ? 5 : 3), corner = home + (isShort ? 7 : 0);
-      const int rook = b.board[square];
-      b.board[square] = EMPTY;
-      b.board[corner] = rook;
-      if (rook != EMPTY) b.pieceSquare[rook] = corner;
+    case MOVE_CASTLE_LONG:
+      moveCastlingRook(b, mover, move, true);
       break;
-    }
     case MOVE_EN_PASSANT: {
       const int victim = mover == WHITE ? to - 8 : to + 8;
       b.board[to] = EMPTY;

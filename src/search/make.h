@@ -141,12 +141,8 @@ inline int playMove(Move move, NodeRecord& r) {
     case MOVE_CASTLE_SHORT:
     case MOVE_CASTLE_LONG: {
       const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      const int rook = isShort ? me.shortRookSlot : me.longRookSlot;
-      const int corner = me.homeRank * 8 + (isShort ? 7 : 0);
-      const int dest = me.homeRank * 8 + (isShort ? 5 : 3);
-      b.board[corner] = EMPTY;
-      b.board[dest] = rook;
-      b.pieceSquare[rook] = dest;
+      const CastlingRook rook = moveCastlingRook(b, M, move, false);
+      const int corner = rook.corner, dest = rook.dest;
       castleKey(r, M);
       r.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
       r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
@@ -215,16 +211,9 @@ inline void takeBackMove(Move move, int c) {
       }
       break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      const int rook = isShort ? me.shortRookSlot : me.longRookSlot;
-      const int corner = me.homeRank * 8 + (isShort ? 7 : 0);
-      const int dest = me.homeRank * 8 + (isShort ? 5 : 3);
-      b.board[dest] = EMPTY;
-      b.board[corner] = rook;
-      b.pieceSquare[rook] = corner;
+    case MOVE_CASTLE_LONG:
+      moveCastlingRook(b, M, move, true);
       break;
-    }
     case MOVE_EN_PASSANT:
       if (c != EMPTY) {
         const int victimSq = to - me.pawnDir;
