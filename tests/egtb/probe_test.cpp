@@ -6,20 +6,11 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "search/alphabeta.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& setUp(const char* fen) {
-  static Game game;
-  static bool ready = false;
-  if (!ready) {
-    initGame(game);
-    ready = true;
-  }
-  newGame(game);
-  EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
-  return game;
-}
+Game& setUp(const char* fen) { return testGameAt(fen); }
 
 TEST(Tablebase, CacheSizeIsClamped) {
   EXPECT_EQ(tablebaseCacheSize(0), 1048576);

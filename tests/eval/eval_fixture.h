@@ -12,14 +12,10 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "search/node.h"
+#include "support/test_game.h"
 
 // One game record for all evaluation tests, built on first use.
-inline Game& evalTestGame() {
-  static Game game;
-  static const bool built = (initGame(game), true);
-  (void)built;
-  return game;
-}
+inline Game& evalTestGame() { return sharedTestGame(); }
 
 // Copies the piece arrays of `pos` into searchBoard and its 27 record words into `node`.
 inline void loadSearchNode(const Position& pos, NodeRecord& node) {

@@ -22,7 +22,7 @@ void edit(Game& game, int side, const char* lines) {
 }  // namespace
 
 TEST(EditMode, ExampleGivesKingsPawnAndCastledMarks) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   edit(game, BLACK, "#\nke1\nC\nKE8\nPE7\n.\nKD1\n");
@@ -42,7 +42,7 @@ TEST(EditMode, ExampleGivesKingsPawnAndCastledMarks) {
 }
 
 TEST(EditMode, PlacementsFollowTheSlotRules) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   // On the start position every White slot is taken: extra men are refused.
@@ -64,7 +64,7 @@ TEST(EditMode, PlacementsFollowTheSlotRules) {
 }
 
 TEST(EditMode, LeftWithoutAKingNeverReachesTheGenerators) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   edit(game, WHITE, "XE1\n");  // end of input leaves as "." does

@@ -1,20 +1,23 @@
-// One game for the in-process file tests, built once.
+// Helpers for the in-process file tests: fixtures, squares, temporary files.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <string>
 
 #include "binary_text.h"
 #include "game/game.h"
+#include "support/test_game.h"
 
 namespace filestest {
 
-inline Game& testGame() {
-  static Game game;
-  static bool built = false;
-  if (!built) {
-    initGame(game);
-    built = true;
-  }
-  return game;
+// Writes bytes to a file in the test's temporary directory; returns its path.
+inline std::string writeTemp(const std::string& name, const std::string& bytes) {
+  const std::string path = testing::TempDir() + "quillon_" + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
 }
 
 inline std::string fixture(const char* name) { return std::string(QUILLON_TEST_DATA) + "/files/" + name; }

@@ -12,19 +12,11 @@ using namespace filestest;
 namespace {
 
 Game& gameAfterD4() {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   EXPECT_EQ(makeGameMove(game, parseCoordinateMove("d2d4", WHITE)), 0);
   return game;
-}
-
-std::string writeTemp(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + "quillon_" + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-  return path;
 }
 
 }  // namespace
@@ -60,7 +52,7 @@ TEST(GameFile, FixturesLoadWithTheirResults) {
 }
 
 TEST(GameFile, CastlingWithDigitsMovesKingAndRook) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   ASSERT_EQ(loadGameFile(game, fixture("castling.pgn").c_str()), 0);
   EXPECT_EQ(game.gameBoard.pieceSquare[0], sq("g1"));
   EXPECT_EQ(game.gameBoard.pieceSquare[3], sq("f1"));
@@ -72,7 +64,7 @@ TEST(GameFile, CastlingWithDigitsMovesKingAndRook) {
 }
 
 TEST(GameFile, FenLinePositionAndMoves) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   ASSERT_EQ(loadGameFile(game, fixture("fen_moves.pgn").c_str()), 0);
   EXPECT_EQ(game.gameBoard.pieceSquare[0], sq("e1"));
   EXPECT_EQ(game.gameBoard.pieceSquare[16], sq("d7"));
@@ -101,7 +93,7 @@ TEST(GameFile, FailuresLeaveAFailedSetupOrTheGameUntouched) {
 }
 
 TEST(GameFile, HostileFilesAreReadWithoutHarm) {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   // A 10 MB line is read in pieces: the moves at its start are played, the rest is noise.
   const std::string longLine = "1. e2e4 e7e5 " + std::string(10 * 1024 * 1024, 'x') + "\n2. g1f3\n";
   EXPECT_EQ(loadGameFile(game, writeTemp("long.pgn", longLine).c_str()), 0);

@@ -13,7 +13,7 @@ using namespace filestest;
 namespace {
 
 Game& freshGame() {
-  Game& game = testGame();
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   return game;
@@ -40,14 +40,6 @@ void expectFailedSetup(const Game& game) {
   EXPECT_EQ(game.moveList[0], 0u);
   EXPECT_EQ(game.plyIndex, -1);
   EXPECT_EQ(game.historyTop, -1);
-}
-
-std::string writeTemp(const std::string& name, const std::string& bytes) {
-  const std::string path = testing::TempDir() + "quillon_" + name;
-  FILE* f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-  return path;
 }
 
 }  // namespace

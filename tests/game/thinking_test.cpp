@@ -6,19 +6,11 @@
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/pv.h"
+#include "support/test_game.h"
 
 namespace {
 
-Game& freshGame() {
-  static Game game;
-  static bool ready = false;
-  if (!ready) {
-    initGame(game);
-    ready = true;
-  }
-  newGame(game);
-  return game;
-}
+Game& freshGame() { return testGame(); }
 
 struct TimeCase {
   int moves, base, increment, clock;  // LEVEL fields (base in seconds), TIME in tenths

@@ -182,18 +182,23 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
   }
 }
 
+// Starts a think with an hour on the clock and lets it run a moment.
+void startLongThink(EngineProcess& e) {
+  sendLine(e, "xboard");
+  sendLine(e, "new");
+  sendLine(e, "level 0 60 0");
+  sendLine(e, "time 360000");
+  sendLine(e, "go");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 // A think ended by FORCE, NEW or UNDO prints no move; one ended by "?" does.
 TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
   static const char* const silent[] = {"force", "new", "undo", "remove"};
   for (const char* command : silent) {
     EngineProcess e;
     ASSERT_TRUE(startEngine(e));
-    sendLine(e, "xboard");
-    sendLine(e, "new");
-    sendLine(e, "level 0 60 0");
-    sendLine(e, "time 360000");
-    sendLine(e, "go");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    startLongThink(e);
     sendLine(e, command);
     sendLine(e, "ping 3");
     std::string line;
@@ -204,12 +209,7 @@ TEST(Protocol, OnlyQuestionMarkOrTimeEndAThinkWithAMove) {
   }
   EngineProcess e;
   ASSERT_TRUE(startEngine(e));
-  sendLine(e, "xboard");
-  sendLine(e, "new");
-  sendLine(e, "level 0 60 0");
-  sendLine(e, "time 360000");
-  sendLine(e, "go");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  startLongThink(e);
   sendLine(e, "?");
   std::string line;
   EXPECT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;

@@ -54,7 +54,7 @@ TEST(SearchBoard, PerftAgreesWithTheGameGeneratorAndEveryWordMatches) {
   };
   for (const PerftCase& c : cases) {
     Loaded l = load(c.fen);
-    Game& game = testGame();
+    Game& game = sharedTestGame();
     SearchBoard before;
     memcpy(&before, &searchBoard, sizeof before);
     uint64_t mismatches = 1;

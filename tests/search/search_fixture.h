@@ -9,6 +9,7 @@
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/ttable.h"
+#include "support/test_game.h"
 
 struct SearchResult {
   int score;
@@ -16,20 +17,9 @@ struct SearchResult {
   int depthReached;
 };
 
-inline Game& testGame() {
-  static Game game;
-  static bool ready = false;
-  if (!ready) {
-    initGame(game);
-    ready = true;
-  }
-  return game;
-}
-
 // Sets the test game up from a FEN (asserting success).
 inline Game& gameFromFen(const char* fen) {
   Game& game = testGame();
-  newGame(game);
   EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
   EXPECT_EQ(game.resultState, 0) << fen;
   return game;

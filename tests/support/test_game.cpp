@@ -4,13 +4,18 @@
 
 #include "files/setup.h"
 
-Game& testGame() {
+Game& sharedTestGame() {
   static Game game;
   static bool built = false;
   if (!built) {
     initGame(game);
     built = true;
   }
+  return game;
+}
+
+Game& testGame() {
+  Game& game = sharedTestGame();
   newGame(game);
   listGameMoves(game);
   return game;

@@ -2,7 +2,9 @@
 #pragma once
 #include "game/game.h"
 
-// The one test game, built on first use; a new game with its moves listed.
+// The one test game, built on first use and otherwise left as it is.
+Game& sharedTestGame();
+// The test game as a new game with its moves listed.
 Game& testGame();
 // The test game set up from a FEN (which must be accepted), or the start position for null.
 Game& testGameAt(const char* fen);
