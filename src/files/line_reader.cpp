@@ -20,5 +20,9 @@ int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
     break;
   }
   buf[n] = '\0';
-  return any ? n : -1;
+  if (c == EOF && ferror(file)) {
+    buf[0] = '\0';
+    return LINE_READ_ERROR;
+  }
+  return any ? n : LINE_END_OF_FILE;
 }

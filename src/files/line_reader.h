@@ -1,4 +1,4 @@
-// Bounded line reading for the text files the engine loads.
+// Bounded line reading for the text files the engine loads and for its input.
 #pragma once
 #include <cstdio>
 
@@ -7,7 +7,12 @@ enum LongLine : int {
   LONG_LINE_DISCARD,  // the rest of a longer line is dropped
 };
 
+// Results of readTextLine besides a character count.
+constexpr int LINE_END_OF_FILE = -1;
+constexpr int LINE_READ_ERROR = -2;
+
 // Reads one line (without its newline) into buf, at most size - 1 characters.
 // NUL bytes read from the file become blanks so that the text stays one string.
-// Returns the number of characters stored, or -1 at the end of the file.
+// Returns the number of characters stored, LINE_END_OF_FILE at the end of the file,
+// or LINE_READ_ERROR when reading fails (what the line held so far is dropped).
 int readTextLine(FILE* file, char* buf, int size, LongLine mode);

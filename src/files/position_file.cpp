@@ -8,6 +8,7 @@
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -28,10 +29,12 @@ int kindOfLetter(char c) {
   }
 }
 
-// Reads the men of an open position file; 0, or -2 when a man cannot be placed.
+// Reads the men of an open position file; 0, or -2 when a man cannot be placed or the
+// file cannot be read to its end.
 int readPositionLines(Game& game, FILE* file, int* colour) {
   char line[POSITION_LINE_SIZE];
-  while (readTextLine(file, line, sizeof line, LONG_LINE_DISCARD) >= 0) {
+  int n = 0;
+  while ((n = readTextLine(file, line, sizeof line, LONG_LINE_DISCARD)) >= 0) {
     for (char* p = line; *p; ++p)
       if (*p >= 'A' && *p <= 'Z') *p = char(*p - 'A' + 'a');
     if (line[0] == 'b') *colour = WHITE;
@@ -42,7 +45,7 @@ int readPositionLines(Game& game, FILE* file, int* colour) {
     const int slot = kind == WHITE_PAWN ? placePawn(game, *colour, square) : placePiece(game, *colour, kind, square);
     if (slot < 0) return -2;
   }
-  return 0;
+  return n == LINE_READ_ERROR ? -2 : 0;
 }
 
 // Castling written with digits ("0-0", "0-0-0") rather than a move number.
@@ -85,7 +88,7 @@ int playMoveLine(Game& game, const char* p) {
 }  // namespace
 
 int loadPositionFile(Game& game, const char* path) {
-  FILE* file = fopen(path, "r");
+  FILE* file = openRegularFile(path);
   if (!file) return -1;
   clearSetupBoard(game);
   int colour = WHITE;
@@ -102,13 +105,14 @@ int loadPositionFile(Game& game, const char* path) {
 }
 
 int loadGameFile(Game& game, const char* path) {
-  FILE* file = fopen(path, "r");
+  FILE* file = openRegularFile(path);
   if (!file) return GAME_FILE_FAILED;
   newGame(game);
   listGameMoves(game);
   char line[GAME_LINE_SIZE];
   int result = 0;
-  while (result == 0 && readTextLine(file, line, sizeof line, LONG_LINE_PIECES) >= 0) {
+  int n = 0;
+  while (result == 0 && (n = readTextLine(file, line, sizeof line, LONG_LINE_PIECES)) >= 0) {
     const char* p = line;
     while (*p == ' ' || *p == '\t') ++p;
     if (strncmp(p, "[FEN", 4) == 0) {
@@ -121,6 +125,7 @@ int loadGameFile(Game& game, const char* path) {
       result = playMoveLine(game, p);
     }
   }
+  if (result == 0 && n == LINE_READ_ERROR) result = GAME_FILE_FAILED;  // the moves read so far stay
   fclose(file);
   return result;
 }

@@ -7,6 +7,7 @@
 #include "board/engine_state.h"
 #include "board/position.h"
 #include "book/learning.h"
+#include "files/line_reader.h"
 #include "files/position_file.h"
 #include "game/banner.h"
 #include "game/configuration.h"
@@ -202,7 +203,10 @@ void upperCaseLine(char* line) {
     if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
 }
 
-bool dispatchLine(Game& game, LoopState& loop, char* line) {
+bool dispatchLine(Game& game, LoopState& loop, const char* received) {
+  char line[INPUT_LINE_SIZE];
+  snprintf(line, sizeof line, "%s", received);
+  upperCaseLine(line);
   switch (findCommand(line)) {
     case CMD_GO: doGo(game, loop); break;
     case CMD_FORCE: abandonSearch(); loop.forceMode = 1; break;
@@ -239,14 +243,14 @@ bool dispatchLine(Game& game, LoopState& loop, char* line) {
     case CMD_EDIT: abandonSearch(); runEditMode(game); break;
     case CMD_POSITION: {
       abandonSearch();
-      const int r = loadPositionFile(game, line + 9);
+      const int r = loadPositionFile(game, received + 9);
       if (r == -1) printf("Quel Fichier?!\n");
       else if (r == -2) printf("Erreur\n");
       fflush(stdout);
       break;
     }
     case CMD_PRINT: printGameBoard(game); break;  // copies the board under the game mutex
-    case CMD_PARTIE: abandonSearch(); loadGameFile(game, line + 7); break;
+    case CMD_PARTIE: abandonSearch(); loadGameFile(game, received + 7); break;
     case CMD_XBOARD:
     case CMD_RESET:
     case CMD_ACCEPTED: break;
@@ -282,12 +286,11 @@ int runEngine(Game& game, int argc, char** argv) {
   printBanner(loop.engineName);
   initConfiguredTablebases();
   loop.pendingReply[0] = '\0';
+  // Whole lines: the rest of an over-long line is dropped, never run as a command of its own.
+  // A read error ends the loop as the end of input does.
   char line[INPUT_LINE_SIZE];
-  while (fgets(line, sizeof line, stdin) != nullptr) {
-    line[strcspn(line, "\n")] = '\0';
-    upperCaseLine(line);
+  while (readTextLine(stdin, line, sizeof line, LONG_LINE_DISCARD) >= 0)
     if (!dispatchLine(game, loop, line)) return 0;
-  }
   abandonSearch();
   closeLog();
   return 0;

@@ -4,7 +4,7 @@
 
 struct Game;
 
-constexpr int INPUT_LINE_SIZE = 200;  // a line is read in pieces of at most 199 characters
+constexpr int INPUT_LINE_SIZE = 200;  // a line acts by its first 199 characters; the rest is dropped
 
 // Loop state beside the game.
 struct LoopState {
@@ -17,8 +17,9 @@ struct LoopState {
 
 // Runs start-up and the loop until QUIT or end of input; returns the exit status.
 int runEngine(Game& game, int argc, char** argv);
-// Dispatches one (already upper-cased) line; returns false when the loop must end.
-bool dispatchLine(Game& game, LoopState& loop, char* line);
+// Dispatches one line as received (its first 199 characters): commands and moves are read
+// upper-cased, file names as sent. Returns false when the loop must end.
+bool dispatchLine(Game& game, LoopState& loop, const char* received);
 // Upper-cases ASCII letters in place.
 void upperCaseLine(char* line);
 // Reads an integer, saturated at +-10000000 so later arithmetic cannot overflow;

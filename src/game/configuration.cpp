@@ -13,6 +13,7 @@
 #include "game/command_loop.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "platform/regular_file.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -142,8 +143,9 @@ void parseConfigurationLine(const char* line) {
 }
 
 void readConfigurationFile(const char* path) {
-  FILE* file = fopen(path, "r");
+  FILE* file = openRegularFile(path);
   if (!file) return;
+  // A read error ends the file: the lines read before it stay in force.
   char line[CONFIG_LINE_PIECE + 1];
   while (readTextLine(file, line, sizeof line, LONG_LINE_PIECES) >= 0) parseConfigurationLine(line);
   fclose(file);

@@ -26,7 +26,7 @@ extern const char* bookSourceFile;                     // -x file (null: no book
 void resetConfiguration();
 // Reads one line (or 126-character piece) of the configuration file.
 void parseConfigurationLine(const char* line);
-// Reads a configuration file; a missing file leaves the defaults.
+// Reads a configuration file; a missing file, or one that is not a regular file, leaves the defaults.
 void readConfigurationFile(const char* path);
 // Reads "quillon.cfg" from the working directory.
 void readConfiguration();

@@ -1,8 +1,8 @@
 #include "game/edit_mode.h"
 
-#include <cstring>
 
 #include "board/position.h"
+#include "files/line_reader.h"
 #include "files/setup.h"
 #include "game/command_loop.h"
 #include "game/game.h"
@@ -34,8 +34,8 @@ constexpr char boardLetters[] = "rdtfcpp";
 void editMode(Game& game, int side, FILE* input) {
   int colour = WHITE;
   char line[INPUT_LINE_SIZE];
-  while (fgets(line, sizeof line, input) != nullptr) {
-    line[strcspn(line, "\n")] = '\0';
+  // The rest of an over-long line is dropped; a read error ends the edit as the end of input does.
+  while (readTextLine(input, line, sizeof line, LONG_LINE_DISCARD) >= 0) {
     upperCaseLine(line);
     if (line[0] == '.') break;
     if (line[0] == 'C') colour = 1 - colour;

@@ -1,5 +1,6 @@
 #include "game/log.h"
 
+#include <cstring>
 #include <ctime>
 
 #include "game/game.h"
@@ -9,9 +10,12 @@ namespace {
 FILE* logStream = nullptr;  // owned by the command loop; the search thread writes its move line while the loop waits
 }
 
-void openLog(const char* invocationName) {
+void openLog(const char* programPath) {
+  const char* slash = strrchr(programPath, '/');
+  const char* base = slash ? slash + 1 : programPath;
+  if (*base == '\0') base = "quillon";
   char name[4096];
-  snprintf(name, sizeof name, "%s.log", invocationName);
+  snprintf(name, sizeof name, "%s.log", base);
   logStream = fopen(name, "a+");
 }
 

@@ -6,8 +6,10 @@
 
 struct Game;
 
-// Opens "<name>.log" for appending; the engine runs without a log if that fails.
-void openLog(const char* invocationName);
+// Opens "<base name>.log" in the working directory for appending, named after the
+// program's base name ("/usr/games/quillon" writes "./quillon.log"), so that each
+// engine folder keeps its own log. The engine runs without a log if that fails.
+void openLog(const char* programPath);
 void closeLog();
 void flushLog();
 // Writes a text to the log as it stands (nothing without a log).

@@ -79,10 +79,10 @@ TEST(CommandLoop, BadInputNeverBreaksTheGame) {
   Session s;
   s.say({"new", "force"});
   const std::string l199(199, 'A'), l200(200, 'B'), l5000(5000, 'C');
-  EXPECT_EQ(s.say({l199}), (Lines{"Error (unknown command): " + l199, "Error (unknown command): "}));
-  EXPECT_EQ(s.say({l200}), (Lines{"Error (unknown command): " + std::string(199, 'B'), "Error (unknown command): B"}));
-  const Lines big = s.say({l5000});
-  EXPECT_EQ(big.size(), 26u);  // 25 pieces of 199 characters and the 25 left over
+  // A line acts by its first 199 characters; the rest is dropped with it.
+  EXPECT_EQ(s.say({l199}), Lines{"Error (unknown command): " + l199});
+  EXPECT_EQ(s.say({l200}), Lines{"Error (unknown command): " + std::string(199, 'B')});
+  EXPECT_EQ(s.say({l5000}), Lines{"Error (unknown command): " + std::string(199, 'C')});
   EXPECT_EQ(s.say({"", "", "\x01\x02\xff\xfe", std::string("e2\0e4", 5), "\t"}).size(), 5u);
   sendRaw(s.e, std::string("\xc3\xa9\x80 e2e4\r\n", 10));
   EXPECT_EQ(s.say({}).size(), 1u);

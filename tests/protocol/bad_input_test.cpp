@@ -1,0 +1,142 @@
+// Input that must neither hang the engine nor run a command it does not hold: over-long
+// lines, file names that are not regular files, file names in lower case; and where the log goes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Far below a hang, far above any honest answer.
+constexpr int REPLY_MS = 5000;
+
+const Lines START_BOARD = {"TCFDRFCT", "PPPPPPPP", "........", "........",
+                           "........", "........", "pppppppp", "tcfdrfct"};
+const Lines AFTER_E2E4 = {"TCFDRFCT", "PPPPPPPP", "........", "........",
+                          "....p...", "........", "pppp.ppp", "tcfdrfct"};
+
+struct Session {
+  EngineProcess e;
+  explicit Session(const std::string& dir, const std::vector<std::string>& args = {}) {
+    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", args, dir));
+  }
+  ~Session() {
+    closeAndWait(e);
+    removeWorkDir(e);
+  }
+  bool banner() {
+    std::string line;
+    return readLine(e, line, REPLY_MS) && line.rfind("Quillon 1.0 ", 0) == 0;
+  }
+  Lines say(const Lines& lines) {
+    for (const std::string& l : lines) sendLine(e, l);
+    return syncLines(e, REPLY_MS);
+  }
+};
+
+// A file that is not a regular file, made at `path`.
+enum Special { DIRECTORY, FIFO, ZERO_DEVICE };
+
+bool makeSpecial(Special kind, const std::string& path) {
+  switch (kind) {
+    case DIRECTORY: return mkdir(path.c_str(), 0700) == 0;
+    case FIFO: return mkfifo(path.c_str(), 0600) == 0;
+    case ZERO_DEVICE: return symlink("/dev/zero", path.c_str()) == 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(BadInput, OverLongLinesActOnTheirStartAndDropTheRest) {
+  Session s(makeTempDir());
+  ASSERT_TRUE(s.banner());
+  // The tail "quit" lies beyond 199 characters: it is never run, the engine still answers.
+  EXPECT_EQ(s.say({"name " + std::string(194, 'x') + "quit"}), Lines{});
+  EXPECT_EQ(s.say({std::string(199, 'y') + "e2e4", std::string(5000, 'z')}),
+            (Lines{"Error (unknown command): " + std::string(199, 'Y'),
+                   "Error (unknown command): " + std::string(199, 'Z')}));
+  // In edit mode too: the "." hidden in the tail does not leave it, so XE2 still edits.
+  EXPECT_EQ(s.say({"force", "edit", std::string(199, 'Z') + ".", "XE2", ".", "print"}),
+            (Lines{"TCFDRFCT", "PPPPPPPP", "........", "........", "........", "........", "pppp.ppp",
+                   "tcfdrfct"}));
+  EXPECT_EQ(finishEngine(s.e), 0);
+}
+
+TEST(BadInput, LowerCaseFileNamesLoad) {
+  Session s(makeTempDir());
+  ASSERT_TRUE(s.banner());
+  ASSERT_TRUE(s.say({"force"}).empty());
+  std::ofstream(s.e.workDir + "/kings.pos") << "b\nre1\npe2\nn\nre8\n";
+  std::ofstream(s.e.workDir + "/e4.pgn") << "1. e2e4\n";
+  EXPECT_EQ(s.say({"position kings.pos", "print"}),
+            (Lines{"....R...", "........", "........", "........", "........", "........", "....p...",
+                   "....r..."}));
+  EXPECT_EQ(s.say({"partie e4.pgn", "print"}), AFTER_E2E4);
+}
+
+TEST(BadInput, FilesThatAreNotRegularFailAtOnceWithEachLoadersOutcome) {
+  struct Case {
+    Special kind;
+    const char* what;
+  };
+  const Case cases[] = {{DIRECTORY, "directory"}, {FIFO, "fifo"}, {ZERO_DEVICE, "/dev/zero"}};
+  // An upper-case name, so that the loaders refuse it for what it is, not by its case.
+  const std::string name = "SPECIAL";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      // POSITION and PARTIE: their "cannot open" outcome, the game untouched.
+      Session s(makeTempDir());
+      ASSERT_TRUE(makeSpecial(c.kind, s.e.workDir + "/" + name));
+      ASSERT_TRUE(s.banner());
+      EXPECT_EQ(s.say({"force", "e2e4", "position " + name}), Lines{"Quel Fichier?!"});
+      EXPECT_EQ(s.say({"partie " + name, "print"}), AFTER_E2E4);
+      EXPECT_EQ(s.say({"e7e5"}), Lines{});
+      EXPECT_EQ(finishEngine(s.e), 0);
+    }
+    for (const char* option : {"-p", "-f"}) {
+      SCOPED_TRACE(option);
+      const std::string dir = makeTempDir();
+      ASSERT_TRUE(makeSpecial(c.kind, dir + "/" + name));
+      Session s(dir, {option + name});
+      std::string line;
+      EXPECT_TRUE(readLine(s.e, line, REPLY_MS));
+      EXPECT_EQ(line, "fichier??");
+      EXPECT_EQ(closeAndWait(s.e, REPLY_MS), 1);
+    }
+    {
+      // quillon.cfg: as if there were none.
+      const std::string dir = makeTempDir();
+      ASSERT_TRUE(makeSpecial(c.kind, dir + "/quillon.cfg"));
+      Session s(dir);
+      ASSERT_TRUE(s.banner());
+      EXPECT_EQ(s.say({"print"}), START_BOARD);
+      EXPECT_EQ(finishEngine(s.e), 0);
+    }
+  }
+}
+
+TEST(BadInput, TheLogIsWrittenInTheWorkingDirectoryByTheProgramsBaseName) {
+  struct Case {
+    std::string invokedAs;
+    const char* log;
+  };
+  const Case cases[] = {{QUILLON_EXE, "quillon.log"}, {"/no/such/folder/myengine", "myengine.log"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.invokedAs);
+    EngineProcess e;
+    ASSERT_TRUE(startEngine(e, QUILLON_EXE, c.invokedAs, {}, makeTempDir()));
+    sendLine(e, "new");
+    EXPECT_EQ(finishEngine(e), 0);
+    EXPECT_EQ(engineFile(e, c.log).rfind("[Event \"Computer chess game\"]\n", 0), 0u);
+    removeWorkDir(e);
+  }
+}
