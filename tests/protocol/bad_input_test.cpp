@@ -1,10 +1,9 @@
-// Input that must neither hang the engine nor run a command it does not hold: over-long
-// lines, file names that are not regular files, file names in lower case; and where the log goes.
+// Input that must neither hang the engine nor run a command it does not hold (over-long
+// lines, file names that are not regular files), and where the log goes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,18 +67,6 @@ TEST(BadInput, OverLongLinesActOnTheirStartAndDropTheRest) {
             (Lines{"TCFDRFCT", "PPPPPPPP", "........", "........", "........", "........", "pppp.ppp",
                    "tcfdrfct"}));
   EXPECT_EQ(finishEngine(s.e), 0);
-}
-
-TEST(BadInput, LowerCaseFileNamesLoad) {
-  Session s(makeTempDir());
-  ASSERT_TRUE(s.banner());
-  ASSERT_TRUE(s.say({"force"}).empty());
-  std::ofstream(s.e.workDir + "/kings.pos") << "b\nre1\npe2\nn\nre8\n";
-  std::ofstream(s.e.workDir + "/e4.pgn") << "1. e2e4\n";
-  EXPECT_EQ(s.say({"position kings.pos", "print"}),
-            (Lines{"....R...", "........", "........", "........", "........", "........", "....p...",
-                   "....r..."}));
-  EXPECT_EQ(s.say({"partie e4.pgn", "print"}), AFTER_E2E4);
 }
 
 TEST(BadInput, FilesThatAreNotRegularFailAtOnceWithEachLoadersOutcome) {

@@ -75,10 +75,10 @@ TEST(FilesProtocol, EditEndedByEndOfInputFinishesTheSetup) {
 
 TEST(FilesProtocol, PositionLoadsFilesAndReportsFailures) {
   TempDir dir;
-  // Names arrive upper-cased.
-  dir.copyFixture("kings_pawn.pos", "KINGS.POS");
-  dir.copyFixture("black_to_move.pos", "BLACK.POS");
-  dir.copyFixture("tenth_pawn.pos", "TENTH.POS");
+  // Names are used as sent, lower case included.
+  dir.copyFixture("kings_pawn.pos", "kings.pos");
+  dir.copyFixture("black_to_move.pos", "black.pos");
+  dir.copyFixture("tenth_pawn.pos", "tenth.pos");
   const std::string out = session(dir,
                                   "force\nposition kings.pos\nprint\ne2e4\n"
                                   "position black.pos\nd7d5\ne1g1\nprint\n"
@@ -99,10 +99,10 @@ TEST(FilesProtocol, PositionMissingFileKeepsTheGame) {
 
 TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
   TempDir dir;
-  dir.copyFixture("castling.pgn", "CASTLING.PGN");
-  dir.copyFixture("fen_moves.pgn", "FEN.PGN");
-  dir.copyFixture("quoted_fen.pgn", "QUOTED.PGN");
-  dir.copyFixture("illegal.pgn", "ILLEGAL.PGN");
+  dir.copyFixture("castling.pgn", "castling.pgn");
+  dir.copyFixture("fen_moves.pgn", "fen.pgn");
+  dir.copyFixture("quoted_fen.pgn", "quoted.pgn");
+  dir.copyFixture("illegal.pgn", "illegal.pgn");
   const std::string out = session(dir,
                                   "force\npartie castling.pgn\nprint\n"
                                   "partie fen.pgn\nprint\n"
@@ -119,17 +119,17 @@ TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
 
 TEST(FilesProtocol, PartieKeepsHistoryForUndo) {
   TempDir dir;
-  dir.copyFixture("three_moves.pgn", "THREE.PGN");
+  dir.copyFixture("three_moves.pgn", "three.pgn");
   const std::string out = session(dir, "force\npartie three.pgn\nremove\nundo\nprint\nundo\nquit\n");
   EXPECT_EQ(out, START_BOARD + std::string("Error (command not legal now): undo\n"));
 }
 
 TEST(FilesProtocol, HostileFilesByProtocol) {
   TempDir dir;
-  dir.write("EMPTY.POS", "");
-  dir.write("EMPTY.PGN", "");
-  dir.write("BINARY.POS", binaryText("\xff\xfe\0\x01\nre1\n\0\0\x80\nn\x00\x7f\nre8\x03\n"));
-  dir.write("LONG.PGN", "1. e2e4 " + std::string(10 * 1024 * 1024, '9') + " e7e5\n2. g1f3\n");
+  dir.write("empty.pos", "");
+  dir.write("empty.pgn", "");
+  dir.write("binary.pos", binaryText("\xff\xfe\0\x01\nre1\n\0\0\x80\nn\x00\x7f\nre8\x03\n"));
+  dir.write("long.pgn", "1. e2e4 " + std::string(10 * 1024 * 1024, '9') + " e7e5\n2. g1f3\n");
   const std::string out = session(dir,
                                   "force\ne2e4\nposition empty.pos\ne7e5\nnew\nforce\n"
                                   "position binary.pos\nprint\n"
