@@ -17,10 +17,8 @@ struct LoopState {
 
 // Runs start-up and the loop until QUIT or end of input; returns the exit status.
 int runEngine(Game& game, int argc, char** argv);
-// Dispatches one (already upper-cased) line; returns false when the loop must end.
-bool dispatchLine(Game& game, LoopState& loop, char* line);
+// Dispatches one upper-cased line; `original` is the same line as it was read (file names
+// and FEN text keep their case). Returns false when the loop must end.
+bool dispatchLine(Game& game, LoopState& loop, char* line, const char* original);
 // Upper-cases ASCII letters in place.
 void upperCaseLine(char* line);
-// Reads an integer, saturated at +-10000000 so later arithmetic cannot overflow;
-// returns the characters used, 0 when no number starts the text.
-int readBoundedInt(const char* text, int* out);
