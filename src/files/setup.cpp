@@ -6,6 +6,7 @@
 #include "board/engine_state.h"
 #include "board/movegen.h"
 #include "game/game.h"
+#include "game/notation.h"
 #include "game/position_key.h"
 
 namespace {
@@ -280,4 +281,61 @@ int setupFromFen(Game& game, const char* text) {
     }
   }
   return finishSetup(game, side);
+}
+
+namespace {
+
+// The en-passant field of a FEN (its fourth field) as a target square, -1 when absent.
+int fenEnPassantSquare(const char* text) {
+  const char* p = text;
+  for (int field = 0; field < 3; ++field) {
+    while (isSpace(*p)) ++p;
+    while (!atEnd(*p) && !isSpace(*p)) ++p;
+  }
+  while (isSpace(*p)) ++p;
+  return squareFromText(p);
+}
+
+// Sets the game to the position before the double step that made `target` an en-passant
+// square, and plays that step, so that the capture is listed exactly as after a real move.
+// False (game untouched) when the board shows no such step.
+bool replayDoubleStep(Game& game, const char* fen, int target) {
+  const int side = game.sideToMove, mover = 1 - side;
+  const int forward = mover == WHITE ? 8 : -8;
+  const int pawnSquare = target + forward, origin = target - forward;
+  if (target / 8 != (side == WHITE ? 5 : 2)) return false;
+  GameBoard& b = game.gameBoard;
+  const int slot = b.board[pawnSquare];
+  const int pawnKind = mover == WHITE ? WHITE_PAWN : BLACK_PAWN;
+  if (slot == EMPTY || (slot >= 16) != (mover == BLACK) || b.pieceKind[slot] != pawnKind) return false;
+  if (b.board[target] != EMPTY || b.board[origin] != EMPTY) return false;
+  b.board[pawnSquare] = EMPTY;
+  b.board[origin] = slot;
+  b.pieceSquare[slot] = origin;
+  char step[5] = {char('a' + origin % 8), char('1' + origin / 8), char('a' + pawnSquare % 8), char('1' + pawnSquare / 8), 0};
+  const int32_t castling[4] = {game.castling[0], game.castling[1], game.castling[2], game.castling[3]};
+  if (finishSetup(game, mover) == 0) {
+    memcpy(game.castling, castling, sizeof castling);
+    const Move move = parseCoordinateMove(step, mover);
+    if (move != 0 && makeGameMove(game, move) >= 0 && game.epSquare == target) {
+      // The step itself is no part of the game: nothing to take back, no move to ponder on.
+      resetHistory(game);
+      game.plyIndex = -1;
+      game.lastMoveMade = 0;
+      makePositionKey(game, game.setupText, sizeof game.setupText);
+      return true;
+    }
+  }
+  setupFromFen(game, fen);
+  return false;
+}
+
+}  // namespace
+
+int setupFromBoardFen(Game& game, const char* text) {
+  const int r = setupFromFen(game, text);
+  if (r != 0) return r;
+  const int target = fenEnPassantSquare(text);
+  if (target >= 0) replayDoubleStep(game, text, target);
+  return 0;
 }

@@ -16,40 +16,21 @@
 #include "game/log.h"
 #include "game/notation.h"
 #include "game/status.h"
+#include "game/number_text.h"
 #include "game/thinking.h"
+#include "game/time_control.h"
+#include "files/setup.h"
+#include "search/ttable.h"
 #include "platform/clock.h"
 
 namespace {
 
-// Large enough for any clock or level, small enough that minutes * 60 + seconds cannot overflow.
-constexpr long NUMBER_BOUND = 10000000L;
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Reads fields by a pattern: 'd' an integer (leading blanks skipped), ' ' any run of
-// blanks, other characters themselves. Returns the number of integers read.
-int scanFields(const char* text, const char* pattern, int* out) {
-  int fields = 0;
-  const char* p = text;
-  for (const char* q = pattern; *q; ++q) {
-    if (*q == 'd') {
-      int value;
-      const int used = readBoundedInt(p, &value);
-      if (used == 0) break;
-      out[fields++] = value;
-      p += used;
-    } else if (*q == ' ') {
-      while (isBlank(*p)) ++p;
-    } else {
-      if (*p != *q) break;
-      ++p;
-    }
-  }
-  return fields;
-}
-
 void doGo(Game& game, LoopState& loop) {
-  if (engineState.searchRunning.load() || game.resultState != 0) return;
+  // A search that has played its move and ponders gives way to a real think (the front
+  // end switched sides); a thinking or analysing search goes on undisturbed.
+  if (engineState.searchRunning.load() && searchIsThinking()) return;
+  if (game.resultState != 0) return;
+  stopSearch();
   loop.engineSide = game.sideToMove;
   loop.forceMode = 0;
   engineState.stopRequest.store(0);
@@ -59,33 +40,24 @@ void doGo(Game& game, LoopState& loop) {
 }
 
 void doLevel(const char* args) {
-  int f[4] = {0, 0, 0, 0};
-  incrementSeconds.store(0);
-  int n;
-  bool ok;
-  if (strchr(args, ':')) {
-    n = scanFields(args, "d d:d d", f);
-    ok = n >= 3;
-    if (n >= 1) movesPerControl.store(f[0]);
-    if (n >= 3) baseSeconds.store(f[1] * 60 + f[2]);
-    if (n >= 4) incrementSeconds.store(f[3]);
-  } else {
-    n = scanFields(args, "d d d", f);
-    ok = n >= 2;
-    if (n >= 1) movesPerControl.store(f[0]);
-    if (n >= 2) baseSeconds.store(f[1] * 60);
-    if (n >= 3) incrementSeconds.store(f[2]);
-  }
-  if (!ok) {
-    printf("Error (command not legal)\n");
-    fflush(stdout);
-  }
+  if (parseLevel(args)) return;
+  printf("Error (command not legal)\n");
+  fflush(stdout);
 }
 
-void doClock(std::atomic<int>& clock, const char* args) {
+// MEMORY beyond this (a terabyte) is read as this; the table caps far below anyway.
+constexpr int MAX_MEMORY_MEGABYTES = 1 << 20;
+
+// A bounded count after a command word (SD, ST, MEMORY); 0 when there is none.
+int commandCount(const char* args, int lo, int hi) {
   int n = 0;
-  readBoundedInt(args, &n);
-  if (n != 0) clock.store(n / 10);
+  if (readBoundedInt(args, &n) == 0) return 0;
+  return n < lo ? lo : n > hi ? hi : n;
+}
+
+void doMemory(const char* args) {
+  stopSearch();
+  allocateTables(hashLog2ForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)));
 }
 
 void doName(const char* args) {
@@ -120,7 +92,8 @@ void doMove(Game& game, LoopState& loop, const char* line) {
   logMove(game, move, nullptr);
   const int r = makeGameMove(game, move);
   if (r != 0) printResult(game, r, line);
-  if ((r == 0 || r > 3) && !loop.forceMode) doGo(game, loop);
+  // After a result line (mate, stalemate or a draw claimed) the front end has ended the game.
+  if (r == 0 && !loop.forceMode) doGo(game, loop);
 }
 
 void takeBack(Game& game, LoopState& loop, bool twice) {
@@ -152,7 +125,7 @@ enum CommandId {
   CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
-  CMD_RESULT, CMD_PING
+  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_QUIET
 };
 
 // Dispatch order matters: the first word that matches wins.
@@ -167,7 +140,20 @@ constexpr Command commands[] = {
     {"PRINT", EXACT, CMD_PRINT},      {"PARTIE ", PREFIX, CMD_PARTIE},   {"XBOARD", PREFIX, CMD_XBOARD},
     {"RESET", PREFIX, CMD_RESET},     {"PROTOVER 2", PREFIX, CMD_PROTOVER}, {"NAME", PREFIX, CMD_NAME},
     {"ACCEPTED", PREFIX, CMD_ACCEPTED}, {"RESULT", PREFIX, CMD_RESULT},  {"PING", PREFIX, CMD_PING},
+    // Protocol version 2 commands beyond the engine's own set.
+    {"SETBOARD ", PREFIX, CMD_SETBOARD}, {"MEMORY ", PREFIX, CMD_MEMORY},   {"SD ", PREFIX, CMD_SD},
+    {"ST ", PREFIX, CMD_ST},
+    // Sent by front ends as a matter of course; the engine has nothing to say to them.
+    {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
+    {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
+    {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},        {"VARIANT", PREFIX, CMD_QUIET},
+    {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
+    {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},     {"EGTPATH", PREFIX, CMD_QUIET},
 };
+
+// The time budget of ST and the depth of SD: a day and the search's iteration cap.
+constexpr int MAX_SECONDS_PER_MOVE = 24 * 3600;
+constexpr int MAX_SEARCH_DEPTH = 40;
 
 int findCommand(const char* line) {
   for (const Command& c : commands) {
@@ -178,25 +164,6 @@ int findCommand(const char* line) {
 }
 
 }  // namespace
-
-int readBoundedInt(const char* text, int* out) {
-  const char* p = text;
-  while (isBlank(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') {
-    negative = *p == '-';
-    ++p;
-  }
-  if (*p < '0' || *p > '9') return 0;
-  long value = 0;
-  while (*p >= '0' && *p <= '9') {
-    if (value < NUMBER_BOUND) value = value * 10 + (*p - '0');
-    ++p;
-  }
-  if (value > NUMBER_BOUND) value = NUMBER_BOUND;
-  *out = int(negative ? -value : value);
-  return int(p - text);
-}
 
 void upperCaseLine(char* line) {
   for (char* p = line; *p; ++p)
@@ -216,7 +183,9 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_LEVEL: doLevel(line + 5); break;
     // TIME matches an OTIM line too: the first letter decides which clock is set.
     case CMD_TIME:
-    case CMD_OTIM: doClock(line[0] == 'T' ? ownClock : opponentClock, line + 4); break;
+    case CMD_OTIM:
+      parseClock(line[0] == 'T' ? timeControl.ownClockMs : timeControl.opponentClockMs, line + 4);
+      break;
     case CMD_EXIT: stopSearch(); engineState.analyzeMode.store(0); break;
     case CMD_WHITE: loop.engineSide = 1; break;
     case CMD_BLACK: loop.engineSide = 0; break;
@@ -224,7 +193,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_POST: engineState.postThinking.store(1); break;
     case CMD_NOPOST: engineState.postThinking.store(0); break;
     case CMD_HARD: engineState.ponderEnabled.store(1); break;
-    case CMD_EASY: engineState.ponderEnabled.store(0); break;
+    case CMD_EASY:
+      engineState.ponderEnabled.store(0);
+      stopPondering();
+      break;
     case CMD_QUIT: abandonSearch(); closeLog(); return false;
     case CMD_NEW:
       abandonSearch();
@@ -255,7 +227,8 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_RESET:
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
-      printf("feature myname=\"%sa\"  name=1 ping=1 analyze=1 done=1\n", loop.engineName);
+      printf("feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 done=1\n",
+             loop.engineName);
       fflush(stdout);
       break;
     case CMD_NAME: doName(line + 4); break;
@@ -266,6 +239,15 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       loop.pendingReply[0] = '\0';
       fflush(stdout);
       break;
+    case CMD_SETBOARD:
+      // The FEN keeps its case: it tells White men from Black ones.
+      abandonSearch();
+      setupFromBoardFen(game, received + 9);
+      break;
+    case CMD_MEMORY: doMemory(line + 7); break;
+    case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
+    case CMD_ST: timeControl.secondsPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE)); break;
+    case CMD_QUIET: break;
     default: doMove(game, loop, line); break;
   }
   return true;

@@ -22,6 +22,3 @@ int runEngine(Game& game, int argc, char** argv);
 bool dispatchLine(Game& game, LoopState& loop, const char* received);
 // Upper-cases ASCII letters in place.
 void upperCaseLine(char* line);
-// Reads an integer, saturated at +-10000000 so later arithmetic cannot overflow;
-// returns the characters used, 0 when no number starts the text.
-int readBoundedInt(const char* text, int* out);

@@ -11,6 +11,7 @@
 #include "files/line_reader.h"
 #include "files/position_file.h"
 #include "game/command_loop.h"
+#include "game/number_text.h"
 #include "game/game.h"
 #include "game/thinking.h"
 #include "platform/regular_file.h"
@@ -193,7 +194,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
           break;
         }
         bookBuildSeconds = clampInt(seconds, 1, MAX_BATCH_SECONDS);
-        game.targetTime = game.maxTime = bookBuildSeconds * 10;
+        game.targetTime = game.maxTime = int64_t(bookBuildSeconds) * 1000;
         break;
       }
       case 'v': bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)); break;

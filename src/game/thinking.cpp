@@ -17,16 +17,14 @@
 #include "search/pv_text.h"
 #include "search/ttable.h"
 
-std::atomic<int> movesPerControl{6};
-std::atomic<int> baseSeconds{60};
-std::atomic<int> incrementSeconds{0};
-std::atomic<int> ownClock{0};
-std::atomic<int> opponentClock{0};
 Mutex gameMutex;
 
 namespace {
 
 std::atomic<int> abandonRequested{0};  // set by the command loop around abandonSearch
+// Raised by the command loop before the thread starts, cleared by the thread once its move
+// is out: a search running without it only ponders.
+std::atomic<int> thinkingPhase{0};
 
 struct ThreadStart {
   Game* game;
@@ -61,13 +59,16 @@ void* searchThreadMain(void* arg) {
       if (code != GAME_GOES_ON) printResult(game, code, text);
       fflush(stdout);
     }
-    if (engineState.ponderEnabled.load()) {
+    thinkingPhase.store(0);
+    // After a result line the game is over for the front end: nothing to ponder on.
+    if (engineState.ponderEnabled.load() && code == GAME_GOES_ON) {
       sleepMs(100);
       // Cleared before the test: a stop arriving in between is seen by the search.
       engineState.stopRequest.store(0);
       if (!engineState.stopPending.load()) ponder(game);
     }
   }
+  thinkingPhase.store(0);
   engineState.searchRunning.store(0);
   return nullptr;
 }
@@ -101,41 +102,6 @@ bool applyResignRule(Game& game, int s) {
   }
   game.lastScore = s;
   return resign;
-}
-
-void allocateTime(Game& game) {
-  game.depthLimit = 999;
-  if (engineState.analyzeMode.load()) {
-    game.targetTime = game.maxTime = NO_TIME_LIMIT;
-    return;
-  }
-  const int moves = movesPerControl.load(), base = baseSeconds.load(), increment = incrementSeconds.load();
-  const int clock = ownClock.load();
-  if (moves > 0) {
-    const int movesLeft = moves - ((game.plyIndex / 2) % moves);
-    int byClock = (clock - 20) / movesLeft;
-    if (byClock < 1) byClock = 1;
-    const int byControl = (base * 10 / moves) * 2;
-    int t = byControl < byClock ? byControl : byClock;
-    if (t < 1) t = 1;
-    game.targetTime = game.maxTime = t;
-    if (movesLeft > 1) game.maxTime = t + t / 2;
-  } else if (increment == 0 && base <= 420) {
-    int t = clock / 40;
-    if (t < 1) t = 1;
-    game.targetTime = game.maxTime = t;
-    if (t > 1) game.maxTime = t + t / 2;
-  } else {
-    const int reserve = increment > 0 ? 100 : 0;
-    const int available = clock - reserve;
-    int t = available / 40;
-    if (t < 1) t = 1;
-    t += increment * 10;
-    game.targetTime = t;
-    game.maxTime = t + t / 2;
-    if (game.maxTime >= available) game.targetTime = game.maxTime = available > 1 ? available : 1;
-    if (clock <= reserve && increment * 10 < clock) game.targetTime = game.maxTime = increment * 10 > 1 ? increment * 10 : 1;
-  }
 }
 
 bool moveIsListed(Move move, const Move* list) {
@@ -202,7 +168,7 @@ int think(Game& game) {
   exportPosition(game, position);
   copyRepetitionTable(game.repetition);
   const int score = searchPosition(game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
-                                   game.targetTime, game.maxTime, &depth, fresh, position);
+                                   int(game.targetTime / 100), int(game.maxTime / 100), &depth, fresh, position);
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   unlockMutex(gameMutex);
@@ -235,11 +201,11 @@ int ponder(Game& game) {
     moveToFront(game.ponderReply, replies);
   }
   const uint32_t t0 = clockMs();
-  searchPosition(side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT, NO_TIME_LIMIT, &depth,
+  searchPosition(side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT / 100, NO_TIME_LIMIT / 100, &depth,
                  fresh, p);
   lockMutex(gameMutex);
   game.ponderReply = replies[0] & 0xFFFF;
-  game.ponderTime = int(elapsedSince(t0) / 100);
+  game.ponderTime = elapsedSince(t0);
   game.ponderDepth = depth;
   game.ponderScore = int16_t(replies[0] >> 16);
   unlockMutex(gameMutex);
@@ -248,5 +214,14 @@ int ponder(Game& game) {
 
 bool startSearchThread(Game& game, int* resultWord) {
   threadStart = ThreadStart{&game, resultWord};
-  return startDetachedThread(searchThreadMain, &threadStart);
+  thinkingPhase.store(1);
+  if (startDetachedThread(searchThreadMain, &threadStart)) return true;
+  thinkingPhase.store(0);
+  return false;
+}
+
+bool searchIsThinking() { return thinkingPhase.load() != 0; }
+
+void stopPondering() {
+  if (engineState.searchRunning.load() && !searchIsThinking()) stopSearch();
 }

@@ -7,13 +7,6 @@
 
 struct Game;
 
-// Time control (LEVEL, TIME, OTIM); written by the command loop, read when a think starts.
-extern std::atomic<int> movesPerControl;   // moves
-extern std::atomic<int> baseSeconds;       // seconds
-extern std::atomic<int> incrementSeconds;  // seconds
-extern std::atomic<int> ownClock;          // tenths of a second
-extern std::atomic<int> opponentClock;     // tenths of a second
-
 // Guards the game board and move list while the search thread makes its move;
 // the command loop holds it to read them during a search (PRINT).
 extern Mutex gameMutex;
@@ -24,8 +17,11 @@ void stopSearch();
 // The same, but a thinking thread ends without playing or printing a move
 // (FORCE, NEW, UNDO, REMOVE, EDIT, POSITION, PARTIE, RESULT, QUIT).
 void abandonSearch();
-// Sets the game's target and maximum time for the next think.
-void allocateTime(Game& game);
+// True while the search thread thinks or analyses; false once it has played its move (it
+// may then be pondering) and when no thread runs.
+bool searchIsThinking();
+// Ends a search that only ponders (or waits to ponder); a thinking search goes on.
+void stopPondering();
 // Thinks once on the game's position (on the calling thread); the search result
 // word (move in the low 16 bits, score in the high 16), or -1 when the game is over.
 int think(Game& game);

@@ -18,7 +18,7 @@ constexpr int MAX_PLY = 39;
 // Bound of static and draw scores, so that none reaches the mate range or wraps a 16-bit field.
 constexpr int SCORE_STATIC_BOUND = 31996;
 constexpr int DRAW_SCORE_BOUND = 31000;
-constexpr int NO_TIME_LIMIT = 25920000;  // thirty days in tenths of a second
+constexpr int64_t NO_TIME_LIMIT = 2592000000LL;  // thirty days in milliseconds
 
 // Written by the search thread; the command loop reads them for display only.
 extern std::atomic<int> bestScore;

@@ -31,6 +31,14 @@ int allocateTables(int n) {
   return n;
 }
 
+int hashLog2ForMegabytes(int megabytes) {
+  const uint64_t bytes = uint64_t(megabytes) << 20;
+  int n = 0;
+  // Each entry brings its share of the pawn cache: one pawn entry per eight table entries.
+  while (n < 40 && (sizeof(HashEntry) << (n + 1)) + (uint64_t(PAWN_CACHE_ENTRY_SIZE) << (n + 1)) / 8 <= bytes) ++n;
+  return n;
+}
+
 bool ensureTablesAllocated() { return transpositionTable.entry != nullptr || allocateTables(0) > 0; }
 
 void releaseTables() {

@@ -40,6 +40,9 @@ extern uint8_t tableAge;
 // Allocates the table with 2^n entries (n <= 18 gives 21, above 24 gives 24,
 // halved on failure down to 2^13) and the pawn cache; returns the n used or -1.
 int allocateTables(int n);
+// Largest log2 entry count whose table and pawn cache fit in `megabytes` (a front end's
+// memory setting); allocateTables then applies its own floor and cap.
+int hashLog2ForMegabytes(int megabytes);
 // Allocates the default size when no table exists yet; false when that fails.
 bool ensureTablesAllocated();
 // Releases the table and the pawn cache.

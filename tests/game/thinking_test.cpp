@@ -12,51 +12,6 @@ namespace {
 
 Game& freshGame() { return testGame(); }
 
-struct TimeCase {
-  int moves, base, increment, clock;  // LEVEL fields (base in seconds), TIME in tenths
-  int target, max;
-};
-
-TEST(Thinking, TimeAllocationExamples) {
-  const TimeCase cases[] = {
-      {40, 300, 0, 3000, 74, 111},   // level 40 5 0, time 30000
-      {0, 300, 0, 3000, 75, 112},    // level 0 5 0
-      {0, 120, 12, 1200, 147, 220},  // level 0 2 12, time 12000
-      {0, 120, 12, 900, 140, 210},   // time 9000
-      {0, 120, 12, 80, 1, 1},        // time 800: below the reserve
-      {0, 600, 0, 6000, 150, 225},   // a base above seven minutes
-  };
-  Game& game = freshGame();
-  engineState.analyzeMode.store(0);
-  for (const TimeCase& c : cases) {
-    movesPerControl.store(c.moves);
-    baseSeconds.store(c.base);
-    incrementSeconds.store(c.increment);
-    ownClock.store(c.clock);
-    allocateTime(game);
-    EXPECT_EQ(game.targetTime, c.target) << c.moves << " " << c.base << " " << c.increment << " " << c.clock;
-    EXPECT_EQ(game.maxTime, c.max) << c.moves << " " << c.base << " " << c.increment << " " << c.clock;
-    EXPECT_EQ(game.depthLimit, 999);
-  }
-  // Last move of a control: no extra time beyond the target.
-  movesPerControl.store(40);
-  baseSeconds.store(300);
-  incrementSeconds.store(0);
-  ownClock.store(100);
-  game.plyIndex = 78;  // 39 moves of each side made: one move left in the control
-  allocateTime(game);
-  EXPECT_EQ(game.targetTime, 80);
-  EXPECT_EQ(game.maxTime, 80);
-  engineState.analyzeMode.store(1);
-  allocateTime(game);
-  EXPECT_EQ(game.targetTime, NO_TIME_LIMIT);
-  EXPECT_EQ(game.maxTime, NO_TIME_LIMIT);
-  engineState.analyzeMode.store(0);
-  movesPerControl.store(6);
-  baseSeconds.store(60);
-  ownClock.store(0);
-}
-
 TEST(Thinking, ResignRuleCounting) {
   Game& game = freshGame();
   // Ten pawns down on three consecutive moves; -3999 in between resets the count.

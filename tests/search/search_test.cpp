@@ -105,7 +105,7 @@ NodeProbe prepareNode(Game& game) {
   prepareEvaluation(n.root);
   computeHashKeys(n.root);
   n.root.searchPly = 0;
-  setTimeLimits(NO_TIME_LIMIT, NO_TIME_LIMIT);
+  setTimeLimits(int(NO_TIME_LIMIT / 100), int(NO_TIME_LIMIT / 100));
   engineState.stopRequest.store(0);
   memcpy(n.record.castling, n.root.castling, sizeof n.record.castling);
   memcpy(&n.record.pieceCount[0], &n.root.pieceCount[0], sizeof n.record - sizeof n.record.castling);

@@ -1,0 +1,14 @@
+// Bounded number readers for protocol and configuration text: no input can overflow them.
+#pragma once
+#include <cstdint>
+
+// Numbers are saturated here, so that later arithmetic (minutes * 60, centiseconds * 10)
+// stays far inside 32 bits.
+constexpr long NUMBER_BOUND = 10000000L;
+
+// Reads an integer after optional blanks and sign, saturated at +-NUMBER_BOUND; returns the
+// characters used, 0 when no number starts the text.
+int readBoundedInt(const char* text, int* out);
+// Reads a decimal number of seconds ("5", "0.02", "1.5") as milliseconds, saturated at
+// NUMBER_BOUND seconds; digits beyond the millisecond are dropped. Returns the characters used.
+int readBoundedMs(const char* text, int64_t* out);

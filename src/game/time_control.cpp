@@ -1,0 +1,126 @@
+#include "game/time_control.h"
+
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "game/game.h"
+#include "game/number_text.h"
+#include "search/driver.h"
+
+TimeControl timeControl;
+
+namespace {
+
+constexpr int64_t CONTROL_RESERVE_MS = 2000;     // kept back in a conventional control
+constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // kept back when there is an increment
+constexpr int SUDDEN_DEATH_MOVES = 40;           // share of the clock per move without increment
+constexpr int SHORT_BASE_SECONDS = 420;          // up to seven minutes: clock / 40, no reserve
+constexpr int64_t TENTH_MS = 100;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// ms / divisor as the control has always counted it, in whole tenths of a second; only below
+// a tenth it counts milliseconds (never less than MIN_THINK_MS), so a short clock is never
+// budgeted more than it holds.
+int64_t share(int64_t ms, int64_t divisor) {
+  const int64_t tenths = ms / TENTH_MS / divisor;
+  if (tenths >= 1) return tenths * TENTH_MS;
+  const int64_t fine = ms / divisor;
+  return fine > MIN_THINK_MS ? fine : MIN_THINK_MS;
+}
+
+int64_t atLeastMin(int64_t ms) { return ms > MIN_THINK_MS ? ms : MIN_THINK_MS; }
+
+void setBudget(Game& game, int64_t target, int64_t max) {
+  game.targetTime = target;
+  game.maxTime = max;
+}
+
+// Moves per control: twice the control's average per move, at most the clock's share of
+// the moves left after a two-second reserve.
+void allocateConventional(Game& game, int moves, int64_t baseMs, int64_t clockMs) {
+  const int movesLeft = moves - ((game.plyIndex / 2) % moves);
+  const int64_t byClock = share(clockMs - CONTROL_RESERVE_MS, movesLeft);
+  const int64_t byControl = share(baseMs, moves) * 2;
+  const int64_t t = byControl < byClock ? byControl : byClock;
+  setBudget(game, t, movesLeft > 1 ? t + share(t, 2) : t);
+}
+
+// Sudden death of seven minutes or less: a fortieth of the clock.
+void allocateSuddenDeath(Game& game, int64_t clockMs) {
+  const int64_t t = share(clockMs, SUDDEN_DEATH_MOVES);
+  setBudget(game, t, t > TENTH_MS ? t + share(t, 2) : t);
+}
+
+// An increment or a long base: a fortieth of what is left above the reserve plus the
+// increment; on a clock inside the reserve, the increment alone.
+void allocateWithIncrement(Game& game, int64_t incrementMs, int64_t clockMs) {
+  const int64_t reserve = incrementMs > 0 ? INCREMENT_RESERVE_MS : 0;
+  const int64_t available = clockMs - reserve;
+  const int64_t t = share(available, SUDDEN_DEATH_MOVES) + incrementMs;
+  setBudget(game, t, t + share(t, 2));
+  if (game.maxTime >= available) setBudget(game, atLeastMin(available), atLeastMin(available));
+  if (clockMs <= reserve && incrementMs < clockMs) setBudget(game, atLeastMin(incrementMs), atLeastMin(incrementMs));
+}
+
+// The hard limit never plans more than the clock can pay with a margin for the pipes; on
+// a clock that holds no more than the margin the engine moves at once.
+void capByClock(Game& game, int64_t clockMs) {
+  const int64_t payable = atLeastMin(clockMs - CLOCK_MARGIN_MS);
+  if (game.maxTime > payable) game.maxTime = payable;
+  if (game.targetTime > game.maxTime) game.targetTime = game.maxTime;
+}
+
+int boundedInt(int64_t value, int64_t lo, int64_t hi) { return int(value < lo ? lo : value > hi ? hi : value); }
+
+}  // namespace
+
+bool parseLevel(const char* args) {
+  int moves = 0, seconds = 0;
+  int64_t minutesMilli = 0, increment = 0;  // minutes may come as a decimal ("0.5")
+  timeControl.incrementMs.store(0);
+  const char* p = args;
+  int used = readBoundedInt(p, &moves);
+  if (used == 0) return false;
+  p += used;
+  timeControl.movesPerControl.store(moves);
+  used = readBoundedMs(p, &minutesMilli);
+  if (used == 0) return false;
+  p += used;
+  const bool clockForm = strchr(args, ':') != nullptr;
+  if (clockForm) {
+    if (*p != ':') return false;
+    used = readBoundedInt(p + 1, &seconds);
+    if (used == 0) return false;
+    p += 1 + used;
+  }
+  timeControl.baseSeconds.store(boundedInt(minutesMilli * 60 / 1000 + seconds, 0, MAX_BASE_SECONDS));
+  while (isBlank(*p)) ++p;
+  if (readBoundedMs(p, &increment) > 0) timeControl.incrementMs.store(boundedInt(increment, 0, MAX_INCREMENT_MS));
+  return true;
+}
+
+void parseClock(std::atomic<int>& clockMs, const char* args) {
+  int centiseconds = 0;
+  readBoundedInt(args, &centiseconds);
+  if (centiseconds != 0) clockMs.store(centiseconds * 10);
+}
+
+void allocateTime(Game& game) {
+  const int depth = timeControl.depthLimit.load();
+  game.depthLimit = depth > 0 ? depth : NO_DEPTH_LIMIT;
+  if (engineState.analyzeMode.load()) {
+    setBudget(game, NO_TIME_LIMIT, NO_TIME_LIMIT);
+    return;
+  }
+  const int moves = timeControl.movesPerControl.load(), perMove = timeControl.secondsPerMove.load();
+  const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
+  const int64_t incrementMs = timeControl.incrementMs.load();
+  const int64_t clockMs = timeControl.ownClockMs.load();
+  if (perMove > 0) setBudget(game, int64_t(perMove) * 1000, int64_t(perMove) * 1000);
+  else if (moves > 0) allocateConventional(game, moves, baseMs, clockMs);
+  else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(game, clockMs);
+  else allocateWithIncrement(game, incrementMs, clockMs);
+  // Until the front end sends a clock there is nothing to pay the budget from.
+  if (clockMs != 0) capByClock(game, clockMs);
+}

@@ -1,0 +1,37 @@
+// The time control the front end sets (LEVEL, TIME, OTIM, ST, SD) and the budget of each think.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct Game;
+
+// Written by the command loop (also while a search runs); read when a think starts.
+struct TimeControl {
+  std::atomic<int> movesPerControl{6};  // moves per control, 0 sudden death or increment
+  std::atomic<int> baseSeconds{60};     // time of a control
+  std::atomic<int> incrementMs{0};      // added after each move
+  std::atomic<int> ownClockMs{0};       // the engine's clock as the front end last sent it
+  std::atomic<int> opponentClockMs{0};  // read by nothing
+  std::atomic<int> secondsPerMove{0};   // ST: a fixed time for each move, 0 none
+  std::atomic<int> depthLimit{0};       // SD: the deepest iteration, 0 none
+};
+extern TimeControl timeControl;
+
+// Bounds of what LEVEL and ST accept: a year of base time, a day of increment.
+constexpr int MAX_BASE_SECONDS = 366 * 24 * 3600;
+constexpr int MAX_INCREMENT_MS = 24 * 3600 * 1000;
+// Process start, pipes and the front end's own reaction cost this much per move; the hard
+// limit always leaves it on the clock.
+constexpr int CLOCK_MARGIN_MS = 50;
+// The search cannot stop faster than this; a budget below it means: move at once.
+constexpr int MIN_THINK_MS = 1;
+// Depth limit of a think without SD.
+constexpr int NO_DEPTH_LIMIT = 999;
+
+// LEVEL's arguments ("40 5 0", "0 2:30 5", "0 0:02 0.02"); false when too few fields were read
+// (the fields read so far keep their new values).
+bool parseLevel(const char* args);
+// TIME or OTIM argument in centiseconds into a clock (0 is ignored).
+void parseClock(std::atomic<int>& clockMs, const char* args);
+// Sets the game's target and maximum time (milliseconds) and depth limit for the next think.
+void allocateTime(Game& game);

@@ -1,0 +1,144 @@
+// The time control: LEVEL, TIME, ST and SD text, and the budget of each think in milliseconds.
+#include <gtest/gtest.h>
+
+#include "board/engine_state.h"
+#include "game/game.h"
+#include "game/time_control.h"
+#include "search/driver.h"
+#include "support/test_game.h"
+
+namespace {
+
+// Puts the time control back to its start-up values after each test.
+struct TimeControlTest : ::testing::Test {
+  void TearDown() override {
+    timeControl.movesPerControl.store(6);
+    timeControl.baseSeconds.store(60);
+    timeControl.incrementMs.store(0);
+    timeControl.ownClockMs.store(0);
+    timeControl.secondsPerMove.store(0);
+    timeControl.depthLimit.store(0);
+    engineState.analyzeMode.store(0);
+  }
+  // Sets a level from its text and a clock in centiseconds, then allocates at the given ply.
+  Game& allocate(const char* level, int centiseconds, int plyIndex = -1) {
+    EXPECT_TRUE(parseLevel(level)) << level;
+    timeControl.ownClockMs.store(0);
+    char clock[32];
+    snprintf(clock, sizeof clock, " %d", centiseconds);
+    parseClock(timeControl.ownClockMs, clock);
+    Game& game = testGame();
+    game.plyIndex = plyIndex;
+    allocateTime(game);
+    return game;
+  }
+};
+
+struct LevelCase {
+  const char* text;
+  bool ok;
+  int moves, baseSeconds, incrementMs;
+};
+
+TEST_F(TimeControlTest, LevelTextIsReadWhole) {
+  const LevelCase cases[] = {
+      {" 40 5 0", true, 40, 300, 0},
+      {" 0 2:30 5", true, 0, 150, 5000},
+      {" 0 0:02 0.02", true, 0, 2, 20},         // a fractional increment survives
+      {" 0 1 0.5", true, 0, 60, 500},
+      {" 40 0.5 0", true, 40, 30, 0},           // half a minute
+      {" 0 3 2.1239", true, 0, 180, 2123},      // digits below the millisecond are dropped
+      {" 40 4000000 0", true, 40, MAX_BASE_SECONDS, 0},
+      {" 40 99999999999:99999999999 99999999999", true, 40, MAX_BASE_SECONDS, MAX_INCREMENT_MS},
+      {" 0 5 -3", true, 0, 300, 0},             // no negative increment
+  };
+  for (const LevelCase& c : cases) {
+    EXPECT_EQ(parseLevel(c.text), c.ok) << c.text;
+    EXPECT_EQ(timeControl.movesPerControl.load(), c.moves) << c.text;
+    EXPECT_EQ(timeControl.baseSeconds.load(), c.baseSeconds) << c.text;
+    EXPECT_EQ(timeControl.incrementMs.load(), c.incrementMs) << c.text;
+  }
+  // Too few fields: an error, and the fields read keep their values.
+  EXPECT_FALSE(parseLevel(" 30"));
+  EXPECT_EQ(timeControl.movesPerControl.load(), 30);
+  EXPECT_EQ(timeControl.baseSeconds.load(), 300);
+  EXPECT_FALSE(parseLevel(" 20 5:"));
+  EXPECT_EQ(timeControl.movesPerControl.load(), 20);
+}
+
+TEST_F(TimeControlTest, ClockKeepsCentiseconds) {
+  parseClock(timeControl.ownClockMs, " 1234");
+  EXPECT_EQ(timeControl.ownClockMs.load(), 12340);
+  parseClock(timeControl.ownClockMs, " 0");  // a zero is ignored
+  EXPECT_EQ(timeControl.ownClockMs.load(), 12340);
+  parseClock(timeControl.ownClockMs, " 99999999999");
+  EXPECT_EQ(timeControl.ownClockMs.load(), 100000000);
+}
+
+struct BudgetCase {
+  const char* level;
+  int centiseconds;
+  int64_t target, max;  // milliseconds
+};
+
+// The classic examples keep their values (in tenths of a second, now written as milliseconds).
+TEST_F(TimeControlTest, ClassicAllocationExamples) {
+  const BudgetCase cases[] = {
+      {" 40 5 0", 30000, 7400, 11100},
+      {" 0 5 0", 30000, 7500, 11200},
+      {" 0 2 12", 12000, 14700, 22000},
+      {" 0 2 12", 9000, 14000, 21000},
+      {" 0 10 0", 60000, 15000, 22500},  // a base above seven minutes
+      {" 0 2 12", 800, MIN_THINK_MS, MIN_THINK_MS},  // inside the reserve, below the increment
+  };
+  for (const BudgetCase& c : cases) {
+    Game& game = allocate(c.level, c.centiseconds);
+    EXPECT_EQ(game.targetTime, c.target) << c.level << " " << c.centiseconds;
+    EXPECT_EQ(game.maxTime, c.max) << c.level << " " << c.centiseconds;
+    EXPECT_EQ(game.depthLimit, NO_DEPTH_LIMIT);
+  }
+  // Last move of a control: no extra time beyond the target.
+  Game& game = allocate(" 40 5 0", 1000, 78);
+  EXPECT_EQ(game.targetTime, 8000);
+  EXPECT_EQ(game.maxTime, 8000);
+  engineState.analyzeMode.store(1);
+  allocateTime(game);
+  EXPECT_EQ(game.targetTime, NO_TIME_LIMIT);
+  EXPECT_EQ(game.maxTime, NO_TIME_LIMIT);
+}
+
+// On a short clock the budget always fits what the clock holds, with the margin kept.
+TEST_F(TimeControlTest, ShortClocksAreNeverOverspent) {
+  const char* levels[] = {" 0 0:02 0.02", " 0 0:01 0.01", " 0 0:02 0", " 40 0:10 0", " 0 0:02 0.5", " 0 5 0"};
+  const int clocks[] = {-30, 1, 5, 10, 30, 100, 200, 2000};  // centiseconds
+  for (const char* level : levels) {
+    for (int cs : clocks) {
+      for (int ply : {-1, 40, 77}) {
+        Game& game = allocate(level, cs, ply);
+        const int64_t clockMs = int64_t(cs) * 10;
+        EXPECT_GE(game.targetTime, MIN_THINK_MS) << level << " " << cs;
+        EXPECT_LE(game.targetTime, game.maxTime) << level << " " << cs;
+        const int64_t payable = clockMs - CLOCK_MARGIN_MS > MIN_THINK_MS ? clockMs - CLOCK_MARGIN_MS : MIN_THINK_MS;
+        EXPECT_LE(game.maxTime, payable) << level << " " << cs << " ply " << ply;
+      }
+    }
+  }
+  // 2 s + 0.02 s: the increment is what the engine spends once inside the reserve.
+  Game& game = allocate(" 0 0:02 0.02", 150);
+  EXPECT_EQ(game.targetTime, 20);
+  EXPECT_EQ(game.maxTime, 20);
+}
+
+TEST_F(TimeControlTest, FixedTimeAndDepth) {
+  timeControl.secondsPerMove.store(5);
+  timeControl.depthLimit.store(6);
+  Game& game = allocate(" 40 5 0", 100000);
+  EXPECT_EQ(game.targetTime, 5000);
+  EXPECT_EQ(game.maxTime, 5000);
+  EXPECT_EQ(game.depthLimit, 6);
+  // A fixed time the clock cannot pay is cut to what it can.
+  allocate(" 40 5 0", 300);
+  EXPECT_EQ(game.maxTime, 3000 - CLOCK_MARGIN_MS);
+}
+
+}  // namespace

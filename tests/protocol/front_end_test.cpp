@@ -1,0 +1,168 @@
+// What front ends do to the engine as users drive them: side switches while it ponders, EASY,
+// SETBOARD, fast clocks, draw claims, and the commands answered quietly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+struct Session {
+  EngineProcess e;
+  Session() {
+    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
+    std::string banner;
+    EXPECT_TRUE(readLine(e, banner, 20000));
+  }
+  ~Session() {
+    finishEngine(e);
+    removeWorkDir(e);
+  }
+  Lines say(const Lines& lines) {
+    for (const std::string& l : lines) sendLine(e, l);
+    return syncLines(e);
+  }
+  // Reads until a "move" line; its move, or "" after the timeout (milliseconds).
+  std::string awaitMove(int timeoutMs) {
+    std::string line;
+    if (!readUntil(e, "move ", line, timeoutMs)) return "";
+    return line.substr(5);
+  }
+  // The node count of a status line ("stat01: time nodes depth ...").
+  long long statusNodes() {
+    const Lines lines = say({"."});
+    for (const std::string& l : lines) {
+      if (l.rfind("stat01:", 0) != 0) continue;
+      std::istringstream in(l.substr(7));
+      long long time = 0, nodes = -1;
+      in >> time >> nodes;
+      return nodes;
+    }
+    return -1;
+  }
+};
+
+long long msSince(Clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+bool hasMoveLine(const Lines& lines) {
+  for (const std::string& l : lines)
+    if (l.rfind("move ", 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+// xboard's Machine White / Machine Black while the engine ponders: white/black, time, otim, go.
+TEST(FrontEnd, GoWhilePonderingStartsARealThink) {
+  for (const char* side : {"white", "black"}) {
+    Session s;
+    s.say({"xboard", "protover 2", "new", "hard", "post", "level 0 1 0", "time 6000", "otim 6000"});
+    sendLine(s.e, "e2e4");
+    ASSERT_NE(s.awaitMove(20000), "") << s.e.transcript;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // pondering by now
+    const auto t0 = Clock::now();
+    s.say({side, "time 300", "otim 300", "go"});
+    EXPECT_NE(s.awaitMove(3000), "") << side << "\n" << s.e.transcript;
+    EXPECT_LT(msSince(t0), 3000);
+  }
+}
+
+// EASY ends a running ponder: the search's counters stand still afterwards.
+TEST(FrontEnd, EasyEndsThePonder) {
+  Session s;
+  s.say({"xboard", "protover 2", "new", "hard", "level 0 1 0", "time 6000", "otim 6000"});
+  sendLine(s.e, "e2e4");
+  ASSERT_NE(s.awaitMove(20000), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const long long first = s.statusNodes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(s.statusNodes(), first) << "the engine should ponder";
+  s.say({"easy"});
+  const long long stopped = s.statusNodes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(s.statusNodes(), stopped);
+}
+
+// The five standard perft positions: castling and en-passant rights come with the FEN.
+TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
+  const char* fens[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+  };
+  Session s;
+  s.say({"xboard", "protover 2", "post"});
+  for (const char* fen : fens) {
+    EXPECT_EQ(s.say({"new", "force", std::string("setboard ") + fen, "level 0 0:10 0", "time 1000"}), Lines{});
+    sendLine(s.e, "go");
+    EXPECT_NE(s.awaitMove(20000), "") << fen << "\n" << s.e.transcript;
+  }
+  // Castling on both wings and an en-passant capture are legal straight after the set-up.
+  EXPECT_EQ(s.say({"new", "force", "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "e8g8"}), Lines{});
+  EXPECT_EQ(s.say({"setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "e5f6"}), Lines{});
+  EXPECT_EQ(s.say({"setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", "e5f6"}),
+            Lines{"Illegal move: E5F6"});
+  // A bad FEN: no move is accepted and GO does nothing until a valid set-up.
+  EXPECT_EQ(s.say({"setboard rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4"}),
+            Lines{"Illegal move: E2E4"});
+  sendLine(s.e, "go");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(hasMoveLine(s.say({})));
+  EXPECT_EQ(s.say({"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"}), Lines{});
+}
+
+// Fast clocks: the reply always comes before the clock runs out.
+TEST(FrontEnd, RepliesBeforeShortClocksRunOut) {
+  const char* levels[] = {"level 0 0:02 0.02", "level 0 0:02 0", "level 40 0:02 0"};
+  const int clocksMs[] = {50, 300, 2000};
+  Session s;
+  s.say({"xboard", "protover 2", "post"});
+  for (const char* level : levels) {
+    for (int clockMs : clocksMs) {
+      s.say({"new", level, "time " + std::to_string(clockMs / 10), "otim 1000"});
+      const auto t0 = Clock::now();
+      sendLine(s.e, "go");
+      EXPECT_NE(s.awaitMove(5000), "") << level << " " << clockMs;
+      EXPECT_LT(msSince(t0), clockMs) << level << " " << clockMs;
+    }
+  }
+}
+
+// A draw by the opponent's move ends the game: the claim is printed, and no move follows.
+TEST(FrontEnd, NoMoveAfterADrawByTheOpponentsMove) {
+  Session s;
+  s.say({"xboard", "protover 2", "new", "level 0 0:10 0", "time 1000", "setboard k7/8/8/8/8/8/1n6/K7 w - - 0 1"});
+  EXPECT_EQ(s.say({"a1b2"}), Lines{"1/2-1/2 {Insufficient material}"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(hasMoveLine(s.say({})));
+}
+
+// Commands every front end sends are answered as the protocol defines, or quietly.
+TEST(FrontEnd, ProtocolCommandsAreAnsweredQuietly) {
+  Session s;
+  EXPECT_EQ(s.say({"xboard", "protover 2"}).size(), 1u);
+  EXPECT_EQ(s.say({"new", "random", "computer", "hint", "bk", "draw", "rating 2000 1800", "ics -", "memory 64",
+                   "sd 4", "st 1", "accepted setboard", "rejected usermove", "egtpath gaviota /tmp", "cores 2"}),
+            Lines{});
+  // SD limits the depth: with a thinking line per iteration none reaches beyond 4.
+  sendLine(s.e, "post");
+  sendLine(s.e, "go");
+  std::string line;
+  Lines thinking;
+  while (readLine(s.e, line, 20000) && line.rfind("move ", 0) != 0) thinking.push_back(line);
+  ASSERT_EQ(line.rfind("move ", 0), 0u) << s.e.transcript;
+  for (const std::string& l : thinking) EXPECT_LE(std::stoi(l), 4) << l;
+  EXPECT_EQ(s.say({"new game"}), Lines{"Error (unknown command): NEW GAME"});
+}
