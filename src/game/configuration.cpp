@@ -191,7 +191,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
           break;
         }
         bookBuildSeconds = clampInt(seconds, 1, MAX_BATCH_SECONDS);
-        game.targetTime = game.maxTime = bookBuildSeconds * 10;
+        game.targetTime = game.maxTime = int64_t(bookBuildSeconds) * 1000;
         break;
       }
       case 'v': bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)); break;

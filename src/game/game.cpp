@@ -170,7 +170,7 @@ void initGame(Game& game) {
   game.repetition = &gameRepetitionTable;
   clearRepetitionTable(game.repetition);
   newGame(game);
-  game.targetTime = game.maxTime = 60;
+  game.targetTime = game.maxTime = 6000;
   game.hasSetupText = 0;
 }
 

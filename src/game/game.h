@@ -42,11 +42,12 @@ struct Game {
   Move moveList[MOVE_LIST_SIZE];  // moves of the side to move, illegal entries included
   Position position;              // working position
   int resultState;      // 0 on, 1 illegal set-up, 2 checkmate, 3 stalemate
-  int targetTime, maxTime;        // tenths of a second
+  int64_t targetTime, maxTime;    // milliseconds
   int resignCount, lastScore;
   Move lastMoveMade;
   Move ponderMove, ponderReply;
-  int ponderTime, ponderDepth, ponderScore;
+  int64_t ponderTime;             // milliseconds the last ponder search ran
+  int ponderDepth, ponderScore;
   RepetitionTable* repetition;    // the game's positions
 };
 

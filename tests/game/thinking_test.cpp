@@ -85,7 +85,7 @@ TEST(Thinking, BooklessFirstThinkGivesALegalMove) {
   game.targetTime = game.maxTime = NO_TIME_LIMIT;
   game.depthLimit = 3;
   engineState.stopRequest.store(0);
-  const int r = think(game);
+  const int r = think(game).word;
   engineState.stopRequest.store(0);
   EXPECT_NE(int16_t(uint32_t(r) >> 16), SCORE_BOOK);
   EXPECT_TRUE(moveIsListed(Move(r), game.moveList));
@@ -103,14 +103,15 @@ TEST(Thinking, PonderHitAfterLongEnoughPlaysTheReplyAtOnce) {
   ASSERT_EQ(makeGameMove(game, e5), GAME_GOES_ON);
   game.ponderMove = e5;
   game.ponderReply = nf3;
-  game.ponderTime = 50;  // pondered five seconds
+  game.ponderTime = 5000;  // pondered five seconds
   game.ponderDepth = 7;
-  game.targetTime = 30;  // three seconds to think
-  game.maxTime = 45;
-  const uint32_t before = nodeCount.load();
-  const int r = think(game);
-  EXPECT_EQ(r, int(nf3));  // score half 0
-  EXPECT_EQ(nodeCount.load(), before);  // nothing was searched
+  game.targetTime = 3000;  // three seconds to think
+  game.maxTime = 4500;
+  const uint64_t before = searchDisplay.nodeCount.load();
+  const ThinkResult r = think(game);
+  EXPECT_EQ(r.word, int(nf3));  // score half 0
+  EXPECT_FALSE(r.fromBook);
+  EXPECT_EQ(searchDisplay.nodeCount.load(), before);  // nothing was searched
   EXPECT_EQ(game.ponderMove, 0u);
   EXPECT_EQ(game.ponderDepth, 6);
 }

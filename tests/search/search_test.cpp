@@ -57,7 +57,7 @@ TEST(Search, SameResultWhenTheTableAlreadyHoldsTheMate) {
   game.depthLimit = 7;
   game.targetTime = game.maxTime = NO_TIME_LIMIT;
   exportPosition(game, game.position);
-  const int r = think(game);
+  const int r = think(game).word;
   engineState.stopRequest.store(0);
   EXPECT_EQ(int16_t(uint32_t(r) >> 16), first.score);
   EXPECT_EQ(Move(r) & 0xFFFF, first.move);
@@ -122,10 +122,10 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   nextAge();
   Game& game = gameFromFen("4k3/8/8/8/8/8/R7/4K3 w - - 0 1");
   engineState.drawScore.store(0);
-  searchDrawScore = 40;
-  searchRootSide = BLACK;
-  iterationDepth.store(1);
-  maxExtensionPly = 0;
+  searchState.drawScore = 40;
+  searchState.rootSide = BLACK;
+  searchDisplay.iterationDepth.store(1);
+  searchState.maxExtensionPly = 0;
   NodeProbe n = prepareNode(game);
   // The position after White's Ra2-a3 occurred twice in the game.
   const Move move = makeMoveWord(8, 16);
@@ -137,7 +137,7 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   RepetitionEntry& e = searchRepetition.entry[repetitionSlot(after, BLACK)];
   e = RepetitionEntry{uint32_t(after.hashLock[0]), uint32_t(after.hashLock[1]), 2, 0};
   n.record.halfmoveClock = 10;
-  if (setjmp(abortJump) == 0) {
+  if (setjmp(searchState.abortJump) == 0) {
     // Black to move is rootSide: drawScore - count.
     EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
     // Three reversible half-moves are too few for the repetition test.
@@ -159,19 +159,19 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   } else {
     FAIL() << "unexpected abort";
   }
-  searchDrawScore = 0;
+  searchState.drawScore = 0;
 }
 
 TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
   ASSERT_TRUE(ensureTablesAllocated());
   clearTranspositionTable();
   nextAge();
-  searchDrawScore = 0;
-  maxExtensionPly = 0;
-  iterationDepth.store(1);
+  searchState.drawScore = 0;
+  searchState.maxExtensionPly = 0;
+  searchDisplay.iterationDepth.store(1);
   Game& game = gameFromFen("4r1k1/8/8/8/8/8/8/3RK3 w - - 0 1");
   NodeProbe n = prepareNode(game);
-  if (setjmp(abortJump) == 0) {
+  if (setjmp(searchState.abortJump) == 0) {
     // Rd1-d2 leaves the king in check; without the legality flag the capture of the king finds it.
     const Move kingStays = makeMoveWord(3, 11);
     EXPECT_EQ(searchBlack(kingStays, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &n.record), SCORE_ILLEGAL);
