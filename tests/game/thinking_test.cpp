@@ -1,11 +1,16 @@
 // Time allocation, the resign rule and the ponder bookkeeping of the thinking control.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "board/engine_state.h"
 #include "game/game.h"
+#include "game/notation.h"
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/pv.h"
+#include "search/ttable.h"
 #include "support/test_game.h"
 
 namespace {
@@ -114,6 +119,39 @@ TEST(Thinking, PonderHitAfterLongEnoughPlaysTheReplyAtOnce) {
   EXPECT_EQ(searchDisplay.nodeCount.load(), before);  // nothing was searched
   EXPECT_EQ(game.ponderMove, 0u);
   EXPECT_EQ(game.ponderDepth, 6);
+}
+
+TEST(Thinking, PonderLinesStartWithThePredictedMove) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  Game& game = freshGame();
+  listGameMoves(game);
+  ASSERT_EQ(makeGameMove(game, makeMoveWord(12, 28)), GAME_GOES_ON);  // the engine played e2e4
+  game.ponderMove = makeMoveWord(52, 36);                              // and expects e7e5
+  game.ponderReply = 0;
+  game.depthLimit = 3;
+  engineState.stopRequest.store(0);
+  engineState.postThinking.store(1);
+  testing::internal::CaptureStdout();
+  const int reply = ponder(game);
+  const std::string out = testing::internal::GetCapturedStdout();
+  engineState.postThinking.store(0);
+  engineState.stopRequest.store(0);
+  ASSERT_NE(reply, 0);
+  char replyText[8];
+  coordinateText(Move(reply), replyText);
+  // Each line: depth, score, time, nodes, then e7e5 and the reply searched; the last shows the reply found.
+  std::istringstream lines(out);
+  std::string line, second;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string depth, score, time, nodes, first;
+    fields >> depth >> score >> time >> nodes >> first >> second;
+    EXPECT_EQ(first, "e7e5") << line;
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(second, replyText) << out;
 }
 
 TEST(Thinking, MoveToFrontAndListing) {
