@@ -39,11 +39,11 @@ extern SearchDisplay searchDisplay;
 // The counters of the running iteration; they change between the jump target
 // and the long jump, so they live here rather than in the jumping frame.
 struct IterationStats {
-  int changes;         // best-move changes in this iteration
-  int totalChanges;    // best-move changes in this search
-  int easyMove;        // findEasyMove's verdict
+  int changes;            // best-move changes in this iteration
+  int totalChanges;       // best-move changes in this search
+  int easyMove;           // findEasyMove's verdict
   int64_t firstMoveTime;  // milliseconds the iteration's first move took
-  int completed;       // every root move of the iteration was searched
+  int completed;          // every root move of the iteration was searched
 };
 
 // The loop state of one search: its root and the current iteration.
