@@ -87,11 +87,11 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     think(game);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint32_t nodes = nodeCount.load();
+    const uint64_t nodes = searchDisplay.nodeCount.load();
     totalNodes += nodes;
     totalSeconds += seconds;
-    printf("%2d  nodes %10u  time %7.3f s  nps %9.0f  %s\n", index, nodes, seconds,
-           seconds > 0 ? nodes / seconds : 0.0, fen);
+    printf("%2d  nodes %10llu  time %7.3f s  nps %9.0f  %s\n", index, static_cast<unsigned long long>(nodes), seconds,
+           seconds > 0 ? double(nodes) / seconds : 0.0, fen);
   }
   engineState.stopRequest.store(0);
   printf("total time %.3f s\n", totalSeconds);

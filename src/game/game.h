@@ -46,7 +46,7 @@ struct Game {
   int resignCount, lastScore;
   Move lastMoveMade;
   Move ponderMove, ponderReply;
-  int64_t ponderTime;             // milliseconds
+  int64_t ponderTime;             // milliseconds the last ponder search ran
   int ponderDepth, ponderScore;
   RepetitionTable* repetition;    // the game's positions
 };

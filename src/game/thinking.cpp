@@ -33,12 +33,14 @@ struct ThreadStart {
 ThreadStart threadStart;  // written by the command loop before the thread starts, read by the thread
 
 constexpr int ASPIRATION_WINDOW = 200;
+constexpr uint32_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once
 
 void* searchThreadMain(void* arg) {
   const ThreadStart start = *static_cast<ThreadStart*>(arg);
   Game& game = *start.game;
   srand(unsigned(time(nullptr)));
-  const int r = think(game);
+  const ThinkResult result = think(game);
+  const int r = result.word;
   *start.result = r;
   const bool abandoned = abandonRequested.load() != 0;
   if (!engineState.analyzeMode.load() && !abandoned && r != -1) {
@@ -48,13 +50,13 @@ void* searchThreadMain(void* arg) {
     lockMutex(gameMutex);
     logMove(game, Move(r), annotation);
     int code = makeGameMove(game, Move(r) & 0xFFFF);
-    if (code == GAME_GOES_ON && s != 1 && s != SCORE_BOOK && applyResignRule(game, s)) code = GAME_RESIGN;
+    if (code == GAME_GOES_ON && !result.fromBook && s != SCORE_BOOK && applyResignRule(game, s)) code = GAME_RESIGN;
     unlockMutex(gameMutex);
     // A move the game refuses (a root without legal moves) is never announced.
     if (code >= 0 && code != GAME_PROMOTE) {
       char text[8];
       coordinateText(Move(r), text);
-      if (code == GAME_GOES_ON && s == 1) sleepMs(300);
+      if (code == GAME_GOES_ON && result.fromBook) sleepMs(BOOK_MOVE_DELAY_MS);
       if (code != GAME_RESIGN) printf("move %s\n", text);
       if (code != GAME_GOES_ON) printResult(game, code, text);
       fflush(stdout);
@@ -138,21 +140,21 @@ void afterSearch(Game& game, int depth) {
   unlockMutex(pvMutex);
 }
 
-int think(Game& game) {
-  if (game.resultState != 0) return -1;
-  if (!ensureTablesAllocated()) return -1;
+ThinkResult think(Game& game) {
+  if (game.resultState != 0) return ThinkResult{-1, false};
+  if (!ensureTablesAllocated()) return ThinkResult{-1, false};
   // The search works on copies of the root list and position, so that the game
   // record is written only under gameMutex while the command loop may read it.
   Move rootMoves[MOVE_LIST_SIZE];
   memcpy(rootMoves, game.moveList, sizeof rootMoves);
-  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1, depth = game.depthLimit;
+  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1;
   if (game.lastMoveMade != 0 && game.lastMoveMade == game.ponderMove) {
     game.ponderMove = 0;
     if (game.ponderReply != 0) {
       if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
         const Move reply = game.ponderReply & 0xFFFF;
         afterSearch(game, game.ponderDepth);
-        return int(reply);
+        return ThinkResult{int(reply), false};
       }
       if (game.ponderTime < game.targetTime) {
         game.targetTime -= game.ponderTime;
@@ -167,13 +169,14 @@ int think(Game& game) {
   Position position = game.position;
   exportPosition(game, position);
   copyRepetitionTable(game.repetition);
-  const int score = searchPosition(game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
-                                   int(game.targetTime / 100), int(game.maxTime / 100), &depth, fresh, position);
+  const SearchOutcome outcome =
+      searchPosition(SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
+                                   game.targetTime, game.maxTime, game.depthLimit, fresh, &position, 0});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   unlockMutex(gameMutex);
-  afterSearch(game, depth);
-  return int(uint32_t(score) << 16 | (rootMoves[0] & 0xFFFF));
+  afterSearch(game, outcome.depthReached);
+  return ThinkResult{int(uint32_t(outcome.score) << 16 | (rootMoves[0] & 0xFFFF)), outcome.fromBook};
 }
 
 int ponder(Game& game) {
@@ -181,7 +184,7 @@ int ponder(Game& game) {
   if (game.ponderMove == 0) return int(game.ponderReply);
   Position p = game.position;
   int side = game.sideToMove;
-  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1, depth = game.depthLimit;
+  int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1;
   if (!moveIsListed(game.ponderMove, game.moveList)) return 0;
   const Move predicted = game.ponderMove & 0xFFFF;
   const int mover = p.board[moveFrom(predicted)];
@@ -201,12 +204,14 @@ int ponder(Game& game) {
     moveToFront(game.ponderReply, replies);
   }
   const uint32_t t0 = clockMs();
-  searchPosition(side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT / 100, NO_TIME_LIMIT / 100, &depth,
-                 fresh, p);
+  // The lines of this search start with the predicted move, as the front end's board still stands before it.
+  const SearchOutcome outcome = searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW, startDepth,
+                                                             NO_TIME_LIMIT, NO_TIME_LIMIT, game.depthLimit, fresh, &p,
+                                                             predicted});
   lockMutex(gameMutex);
   game.ponderReply = replies[0] & 0xFFFF;
   game.ponderTime = elapsedSince(t0);
-  game.ponderDepth = depth;
+  game.ponderDepth = outcome.depthReached;
   game.ponderScore = int16_t(replies[0] >> 16);
   unlockMutex(gameMutex);
   return int(game.ponderReply);

@@ -22,9 +22,14 @@ void abandonSearch();
 bool searchIsThinking();
 // Ends a search that only ponders (or waits to ponder); a thinking search goes on.
 void stopPondering();
-// Thinks once on the game's position (on the calling thread); the search result
-// word (move in the low 16 bits, score in the high 16), or -1 when the game is over.
-int think(Game& game);
+// What a think produced: the search result word (move in the low 16 bits, score
+// in the high 16; -1 when the game is over) and whether the book supplied the move.
+struct ThinkResult {
+  int word;
+  bool fromBook;
+};
+// Thinks once on the game's position (on the calling thread).
+ThinkResult think(Game& game);
 // Searches the position after the predicted move until stopped; the reply found or 0.
 int ponder(Game& game);
 // Ponder bookkeeping from the current principal variation after a think.

@@ -22,7 +22,7 @@ inline int staticScore(int side, NodeRecord& record) {
 // Draw score from the view of S.
 template <int S>
 inline int drawFor() {
-  return searchRootSide == S ? searchDrawScore : -searchDrawScore;
+  return searchState.rootSide == S ? searchState.drawScore : -searchState.drawScore;
 }
 
 inline uint64_t recordLock(const NodeRecord& r) {
@@ -62,8 +62,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   const SideConstants& them = sideConstants[O];
 
   // Clock and stop.
-  if (nodeCount.load(std::memory_order_relaxed) % 50000 == 0) pollClock();
-  if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(abortJump, 1);
+  pollClockWhenDue();
+  if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
 
   // Own record; the entry move.
   NodeRecord rec = *parent;
@@ -99,7 +99,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   if (move != 0 && depth >= 0) inCheck = checkingSlot(O);
 
   // Extensions and the futility reduction.
-  if (depth >= 0 && p <= maxExtensionPly) {
+  if (depth >= 0 && p <= searchState.maxExtensionPly) {
     const int to = moveTo(move);
     const int mover = move != 0 ? searchBoard.board[to] : EMPTY;
     const bool moverIsPawn = mover != EMPTY && searchBoard.pieceKind[mover] == them.pawnKind;
@@ -192,7 +192,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     // Tablebases.
-    if (p < iterationDepth.load(std::memory_order_relaxed) &&
+    if (p < searchDisplay.iterationDepth.load(std::memory_order_relaxed) &&
         rec.pieceCount[0] + rec.pieceCount[1] + rec.pawnCount[0] + rec.pawnCount[1] <= 3 &&
         (p <= 3 || captured != EMPTY || isPromotion(move))) {
       if (countTablebaseMaterial(searchBoard.pieceSquare, searchBoard.pieceKind) == 0) {
@@ -216,7 +216,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
         result = v;
         goto leave;
       }
-      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= maxExtensionPly) depth += 192;
+      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= searchState.maxExtensionPly) depth += 192;
     }
 
     // Moves.

@@ -15,49 +15,17 @@
 #include "search/pv_text.h"
 #include "search/ttable.h"
 
-std::atomic<int> bestScore{SCORE_BOOK};
-std::atomic<uint32_t> nodeCount{0};
-std::atomic<int> iterationDepth{0};
-std::atomic<int> currentRootMove{0};
-std::atomic<int> rootMoveCount{0};
-std::atomic<int> rootMovesLeft{0};
-std::atomic<uint32_t> searchStartTime{0};
-std::atomic<int> boardMismatchCount{0};
-
-int maxExtensionPly = 0;
-int maxIterations = 40;
-int softLimit = 0, hardLimit = 0;
-uint32_t limitOrigin = 0;
-int softTimeUp = 0;
-int searchRootSide = 0;
-int searchDrawScore = 0;
-jmp_buf abortJump;
+SearchDisplay searchDisplay;
+SearchState searchState;
 
 namespace {
 
-// The driver's state that changes between the jump target and the long jump,
-// kept out of the jumping frame so that it stays determinate.
-struct IterationStats {
-  int changes;
-  int totalChanges;
-  int easyMove;
-  int firstMoveTime;
-  int completed;
-};
-IterationStats stats;  // search thread
-int haveResult;        // search thread: the first move of the iteration finished
-int iterationBest;     // search thread: best score of the iteration
+constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
-struct SearchRun {
-  int side;
-  Move* rootMoves;
-  int previousScore;
-  int window;
-  int d;  // iteration number
-  Position* position;
-  int first, alpha, beta;  // of the current iteration
-};
-SearchRun run;  // search thread: the loop state of searchPosition
+// Short names for the driver's own use of the two records.
+SearchDisplay& display = searchDisplay;
+IterationStats& stats = searchState.stats;
+SearchRun& run = searchState.run;
 
 inline int16_t rootScore(Move m) { return int16_t(m >> 16); }
 inline Move withScore(Move m, int s) { return (m & 0xFFFF) | uint32_t(uint16_t(int16_t(s))) << 16; }
@@ -68,19 +36,16 @@ int listLength(const Move* list) {
   return n;
 }
 
-unsigned wholeSecondsSinceStart() {
-  const unsigned s = elapsedSince(searchStartTime.load(std::memory_order_relaxed)) / 1000;
-  return s == 0 ? 1 : s;
-}
+unsigned centisecondsSinceStart() { return elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10; }
 
-void thinkingLine(int depth, int score) { printThinking(depth, score, wholeSecondsSinceStart(), 0); }
+void thinkingLine(int depth, int score) { printThinking(depth, score, centisecondsSinceStart(), 0); }
 
 int shouldStopIterating(int drop, int depth) {
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
-  if (softTimeUp && drop >= -132 && stats.changes <= 2) return 1;
+  if (searchState.softTimeUp && drop >= -132 && stats.changes <= 2) return 1;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
-  if (softTimeUp) return 0;
-  if (stats.completed && drop >= -132) return softLimit < int(1.5 * stats.firstMoveTime) ? 1 : 0;
+  if (searchState.softTimeUp) return 0;
+  if (stats.completed && drop >= -132) return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
   return 0;
 }
 
@@ -101,31 +66,31 @@ __attribute__((noinline)) void searchIterationMoves() {
   const Move m = rootMoves[first] & 0xFFFF;
   const uint32_t t0 = clockMs();
   int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
-  stats.firstMoveTime = int(elapsedSince(t0) / 100);
+  stats.firstMoveTime = elapsedSince(t0);
   if (s <= alpha || s >= beta) storePVInTable(side, position);
   if (s <= alpha) s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
   else if (s >= beta) s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
 
-    iterationBest = s;
-  bestScore.store(s, std::memory_order_relaxed);
+  run.iterationBest = s;
+  display.bestScore.store(s, std::memory_order_relaxed);
   rootMoves[first] = withScore(rootMoves[first], s);
   publishPV();
   storePVInTable(side, position);
-  haveResult = 1;
+  run.haveResult = 1;
   thinkingLine(d, s);
-  bool toStep9 = shouldStopIterating(iterationBest - previousScore, d) != 0;
+  bool toStep9 = shouldStopIterating(run.iterationBest - previousScore, d) != 0;
 
   // Later moves against a null window at the best score.
   if (!toStep9 && !engineState.stopRequest.load()) {
     for (int i = first + 1; rootMoves[i] != 0; ++i) {
       if (isIllegalEntry(rootMoves[i])) continue;
       const Move mi = rootMoves[i] & 0xFFFF;
-      currentRootMove.store(int(mi), std::memory_order_relaxed);
-      rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
-      const int best = iterationBest;
+      display.currentRootMove.store(int(mi), std::memory_order_relaxed);
+      display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+      const int best = run.iterationBest;
       const int v = -searchRootMove(side, mi, 0, d - 1, -best - 1, -best, position);
       if (v > best) {
-        bestScore.store(v, std::memory_order_relaxed);
+        display.bestScore.store(v, std::memory_order_relaxed);
         rootMoves[i] = withScore(rootMoves[i], v);
         publishPV();
         storePVInTable(side, position);
@@ -139,26 +104,26 @@ __attribute__((noinline)) void searchIterationMoves() {
           s2 = -searchRootMove(side, mi, PV_FLAG, d - 1, -SCORE_INFINITE, -top, position);
         }
         if (!isMateScore(s2) && s2 == best) s2 = best + 1;
-        iterationBest = s2;
-        bestScore.store(s2, std::memory_order_relaxed);
+        run.iterationBest = s2;
+        display.bestScore.store(s2, std::memory_order_relaxed);
         publishPV();
         storePVInTable(side, position);
         rootMoves[i] = withScore(rootMoves[i], s2);
         thinkingLine(d, s2);
       }
-      if (shouldStopIterating(iterationBest - previousScore, d)) {
+      if (shouldStopIterating(run.iterationBest - previousScore, d)) {
         toStep9 = true;
         break;
       }
       if (engineState.stopRequest.load()) break;
     }
   }
-    if (!toStep9) stats.completed = 1;
+  if (!toStep9) stats.completed = 1;
 }
 
 // The jump target of an iteration: a frame without locals.
 __attribute__((noinline)) void iterationJumpTarget() {
-  if (setjmp(abortJump) == 0) searchIterationMoves();
+  if (setjmp(searchState.abortJump) == 0) searchIterationMoves();
 }
 
 // One iteration of depth run.d over the root list; false when
@@ -178,13 +143,13 @@ bool runIteration() {
   const int first = firstLegalIndex(rootMoves);
   if (rootMoves[first] == 0) return false;
   const int length = listLength(rootMoves);
-  iterationDepth.store(d, std::memory_order_relaxed);
+  display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
-  maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
-  currentRootMove.store(int(rootMoves[first] & 0xFFFF), std::memory_order_relaxed);
-  rootMoveCount.store(length, std::memory_order_relaxed);
-  rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
-  haveResult = 0;
+  searchState.maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
+  display.currentRootMove.store(int(rootMoves[first] & 0xFFFF), std::memory_order_relaxed);
+  display.rootMoveCount.store(length, std::memory_order_relaxed);
+  display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
+  run.haveResult = 0;
 
   // A long jump out of the nodes lands here; the caller then sorts and decides.
   run.first = first;
@@ -197,16 +162,16 @@ bool runIteration() {
 }  // namespace
 
 void pollClock() {
-  const int elapsed = int(elapsedSince(limitOrigin) / 100);
-  if (elapsed >= softLimit) softTimeUp = 1;
-  if (elapsed >= hardLimit) engineState.stopRequest.store(1);
+  const int64_t elapsed = elapsedSince(searchState.limitOrigin);
+  if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
+  if (elapsed >= searchState.hardLimit) engineState.stopRequest.store(1);
 }
 
-void setTimeLimits(int soft, int hard) {
-  softTimeUp = 0;
-  softLimit = soft;
-  hardLimit = hard;
-  limitOrigin = clockMs();
+void setTimeLimits(int64_t soft, int64_t hard) {
+  searchState.softTimeUp = 0;
+  searchState.softLimit = soft;
+  searchState.hardLimit = hard;
+  searchState.limitOrigin = clockMs();
 }
 
 void resetRootScores(Move* list) {
@@ -255,7 +220,7 @@ int searchRootMove(int side, Move move, int flags, int depth, int alpha, int bet
   const int score = side == BLACK ? searchWhite(move, flags, depth * PLY, alpha, beta, &record)
                                   : searchBlack(move, flags, depth * PLY, alpha, beta, &record);
   if (memcmp(&before, &searchBoard, sizeof before) != 0) {
-    boardMismatchCount.fetch_add(1);
+    display.boardMismatchCount.fetch_add(1);
     fprintf(stderr, "internal error 333\n");
   }
   return score;
@@ -264,9 +229,9 @@ int searchRootMove(int side, Move move, int flags, int depth, int alpha, int bet
 int findEasyMove(int side, Move* list, Position& position) {
   resetRootScores(list);
   position.searchPly = 0;
-  maxExtensionPly = 0;
-  iterationDepth.store(0, std::memory_order_relaxed);
-  if (setjmp(abortJump) == 0) {
+  searchState.maxExtensionPly = 0;
+  display.iterationDepth.store(0, std::memory_order_relaxed);
+  if (setjmp(searchState.abortJump) == 0) {
     for (Move* e = list; *e != 0; ++e) {
       if (isIllegalEntry(*e)) continue;
       const int s = -searchRootMove(side, *e & 0xFFFF, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
@@ -280,12 +245,12 @@ int findEasyMove(int side, Move* list, Position& position) {
   return 1;
 }
 
-void printThinking(int depth, int score, unsigned seconds, uint32_t startNodes) {
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char line[PV_TEXT_SIZE + 64];
-  const int n = snprintf(line, sizeof line, "%d %3d %5u %7u ", depth, score / 4, seconds * 100,
-                         nodeCount.load(std::memory_order_relaxed) - startNodes);
-  pvText(line + n, sizeof line - size_t(n) - 1);
+  const int n = snprintf(line, sizeof line, "%d %3d %5u %7llu ", depth, score / 4, centiseconds,
+                         static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed) - startNodes));
+  pvText(line + n, sizeof line - size_t(n) - 1, searchState.predictedMove);
   // One write per line, so that the command loop's replies never land inside it.
   const size_t used = strlen(line);
   line[used] = '\n';
@@ -296,60 +261,64 @@ void printThinking(int depth, int score, unsigned seconds, uint32_t startNodes) 
 
 void printSearchStatus() {
   char move[8];
-  coordinateText(Move(currentRootMove.load(std::memory_order_relaxed)), move);
-  printf("stat01: %d %u %d %d %d %s\n", int(elapsedSince(searchStartTime.load(std::memory_order_relaxed)) / 10),
-         nodeCount.load(std::memory_order_relaxed), iterationDepth.load(std::memory_order_relaxed),
-         rootMovesLeft.load(std::memory_order_relaxed), rootMoveCount.load(std::memory_order_relaxed), move);
+  coordinateText(Move(display.currentRootMove.load(std::memory_order_relaxed)), move);
+  printf("stat01: %d %llu %d %d %d %s\n", int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
+         static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
+         display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
+         display.rootMoveCount.load(std::memory_order_relaxed), move);
   fflush(stdout);
 }
 
-int searchPosition(int side, Move* rootMoves, int previousScore, int window, int startDepth, int soft, int hard,
-                   int* depthLimit, int fresh, Position& position) {
-    bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
-  nodeCount.store(0, std::memory_order_relaxed);
-  searchStartTime.store(clockMs(), std::memory_order_relaxed);
+SearchOutcome searchPosition(const SearchRequest& request) {
+  const int side = request.side, fresh = request.fresh;
+  Move* const rootMoves = request.rootMoves;
+  Position& position = *request.position;
+  display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
+  display.nodeCount.store(0, std::memory_order_relaxed);
+  display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
+  searchState.predictedMove = request.predictedMove & 0xFFFF;
   if (fresh) clearPV();
   computeHashKeys(position);
 
   // Opening book.
   if (tryBookMove(rootMoves)) {
     const int length = listLength(rootMoves);
-    bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
-    currentRootMove.store(int(rootMoves[0] & 0xFFFF), std::memory_order_relaxed);
-    nodeCount.store(1, std::memory_order_relaxed);
+    display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
+    display.currentRootMove.store(int(rootMoves[0] & 0xFFFF), std::memory_order_relaxed);
+    display.nodeCount.store(1, std::memory_order_relaxed);
     lockMutex(pvMutex);
     memset(currentPV, 0, sizeof currentPV);
     currentPV[0] = rootMoves[0] & 0xFFFF;
     memcpy(publishedPV, currentPV, sizeof publishedPV);
     unlockMutex(pvMutex);
-    printThinking(2, 0, 1, 1);
-    rootMoveCount.store(length, std::memory_order_relaxed);
-    iterationDepth.store(0, std::memory_order_relaxed);
-    rootMovesLeft.store(length - 1, std::memory_order_relaxed);
-    return 1;
+    printThinking(2, 0, BOOK_LINE_CENTISECONDS, 1);
+    display.rootMoveCount.store(length, std::memory_order_relaxed);
+    display.iterationDepth.store(0, std::memory_order_relaxed);
+    display.rootMovesLeft.store(length - 1, std::memory_order_relaxed);
+    return SearchOutcome{BOOK_MOVE_SCORE, request.depthLimit, true};
   }
 
-    prepareEvaluation(position);
-  setTimeLimits(soft, hard);
+  prepareEvaluation(position);
+  setTimeLimits(request.softLimit, request.hardLimit);
   nextAge();
   if (fresh) {
     ageHistory();
     clearCounterMoves();
     clearKillers();
   }
-  searchRootSide = side;
+  searchState.rootSide = side;
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);
-    searchDrawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
+    searchState.drawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
   }
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
 
-    if (keepSingleLegalMove(rootMoves)) {
-    maxIterations = 3;
+  if (keepSingleLegalMove(rootMoves)) {
+    searchState.maxIterations = 3;
   } else {
-    maxIterations = 40;
+    searchState.maxIterations = 40;
     stats.easyMove = findEasyMove(side, rootMoves, position);
     if (!fresh && currentPV[0] != 0) {
       for (int i = 0; rootMoves[i] != 0; ++i) {
@@ -365,20 +334,19 @@ int searchPosition(int side, Move* rootMoves, int previousScore, int window, int
   if (!fresh) storePVInTable(side, position);
 
   // Iterations.
-  run = SearchRun{side, rootMoves, previousScore, window, startDepth, &position, 0, 0, 0};
-  while (!engineState.stopRequest.load() && run.d < maxIterations && !isMateScore(runningBest)) {
+  run = SearchRun{side, rootMoves, request.previousScore, request.window, request.startDepth, &position, 0, 0, 0, 0, 0};
+  while (!engineState.stopRequest.load() && run.d < searchState.maxIterations && !isMateScore(runningBest)) {
     if (!runIteration()) break;
-        if (!haveResult) continue;
+    if (!run.haveResult) continue;
     sortRootMoves(rootMoves);
-    if (shouldStopIterating(iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
-    if (run.d >= *depthLimit) engineState.stopRequest.store(1);
-    run.previousScore = iterationBest;
-    runningBest = iterationBest;
+    if (shouldStopIterating(run.iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
+    if (run.d >= request.depthLimit) engineState.stopRequest.store(1);
+    run.previousScore = run.iterationBest;
+    runningBest = run.iterationBest;
     run.d += 1;
     if (engineState.stopRequest.load()) break;
     storePVInTable(side, position);
   }
 
-    *depthLimit = run.d - 1;
-  return bestScore.load(std::memory_order_relaxed);
+  return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false};
 }

@@ -25,14 +25,17 @@ size_t appendLine(char* buf, size_t size, size_t used, const Move* line, int lim
 
 }  // namespace
 
-void pvText(char* buf, size_t size) {
+void pvText(char* buf, size_t size, Move leading) {
   if (size == 0) return;
-  Move line[PV_LENGTH];
+  // The leading move and at most PV_LENGTH - 1 moves of the published line.
+  Move line[PV_LENGTH + 1];
+  const int offset = leading != 0 ? 1 : 0;
+  line[0] = leading;
   lockMutex(pvMutex);
-  memcpy(line, publishedPV, sizeof line);
+  memcpy(line + offset, publishedPV, sizeof publishedPV);
   unlockMutex(pvMutex);
   buf[0] = '\0';
-  appendLine(buf, size, 0, line, PV_LENGTH - 1);
+  appendLine(buf, size, 0, line, PV_LENGTH - 1 + offset);
 }
 
 void logAnnotationText(char* buf, size_t size, int score) {

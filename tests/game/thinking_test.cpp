@@ -1,11 +1,16 @@
 // Time allocation, the resign rule and the ponder bookkeeping of the thinking control.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "board/engine_state.h"
 #include "game/game.h"
+#include "game/notation.h"
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/pv.h"
+#include "search/ttable.h"
 #include "support/test_game.h"
 
 namespace {
@@ -40,7 +45,7 @@ TEST(Thinking, BooklessFirstThinkGivesALegalMove) {
   game.targetTime = game.maxTime = NO_TIME_LIMIT;
   game.depthLimit = 3;
   engineState.stopRequest.store(0);
-  const int r = think(game);
+  const int r = think(game).word;
   engineState.stopRequest.store(0);
   EXPECT_NE(int16_t(uint32_t(r) >> 16), SCORE_BOOK);
   EXPECT_TRUE(moveIsListed(Move(r), game.moveList));
@@ -58,16 +63,50 @@ TEST(Thinking, PonderHitAfterLongEnoughPlaysTheReplyAtOnce) {
   ASSERT_EQ(makeGameMove(game, e5), GAME_GOES_ON);
   game.ponderMove = e5;
   game.ponderReply = nf3;
-  game.ponderTime = 50;  // pondered five seconds
+  game.ponderTime = 5000;  // pondered five seconds
   game.ponderDepth = 7;
-  game.targetTime = 30;  // three seconds to think
-  game.maxTime = 45;
-  const uint32_t before = nodeCount.load();
-  const int r = think(game);
-  EXPECT_EQ(r, int(nf3));  // score half 0
-  EXPECT_EQ(nodeCount.load(), before);  // nothing was searched
+  game.targetTime = 3000;  // three seconds to think
+  game.maxTime = 4500;
+  const uint64_t before = searchDisplay.nodeCount.load();
+  const ThinkResult r = think(game);
+  EXPECT_EQ(r.word, int(nf3));  // score half 0
+  EXPECT_FALSE(r.fromBook);
+  EXPECT_EQ(searchDisplay.nodeCount.load(), before);  // nothing was searched
   EXPECT_EQ(game.ponderMove, 0u);
   EXPECT_EQ(game.ponderDepth, 6);
+}
+
+TEST(Thinking, PonderLinesStartWithThePredictedMove) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  Game& game = freshGame();
+  listGameMoves(game);
+  ASSERT_EQ(makeGameMove(game, makeMoveWord(12, 28)), GAME_GOES_ON);  // the engine played e2e4
+  game.ponderMove = makeMoveWord(52, 36);                              // and expects e7e5
+  game.ponderReply = 0;
+  game.depthLimit = 3;
+  engineState.stopRequest.store(0);
+  engineState.postThinking.store(1);
+  testing::internal::CaptureStdout();
+  const int reply = ponder(game);
+  const std::string out = testing::internal::GetCapturedStdout();
+  engineState.postThinking.store(0);
+  engineState.stopRequest.store(0);
+  ASSERT_NE(reply, 0);
+  char replyText[8];
+  coordinateText(Move(reply), replyText);
+  // Each line: depth, score, time, nodes, then e7e5 and the reply searched; the last shows the reply found.
+  std::istringstream lines(out);
+  std::string line, second;
+  int count = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string depth, score, time, nodes, first;
+    fields >> depth >> score >> time >> nodes >> first >> second;
+    EXPECT_EQ(first, "e7e5") << line;
+    ++count;
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(second, replyText) << out;
 }
 
 TEST(Thinking, MoveToFrontAndListing) {

@@ -15,6 +15,7 @@ struct SearchResult {
   int score;
   Move move;
   int depthReached;
+  bool fromBook;
 };
 
 // Sets the test game up from a FEN (asserting success).
@@ -36,8 +37,8 @@ inline SearchResult searchToDepth(Game& game, int depth) {
   game.ponderMove = game.ponderReply = 0;
   game.lastMoveMade = 0;
   exportPosition(game, game.position);
-  const int r = think(game);
+  const ThinkResult r = think(game);
   engineState.stopRequest.store(0);
-  return SearchResult{int16_t(uint32_t(r) >> 16), Move(r) & 0xFFFF, game.ponderDepth + 1};
+  return SearchResult{int16_t(uint32_t(r.word) >> 16), Move(r.word) & 0xFFFF, game.ponderDepth + 1, r.fromBook};
 }
 

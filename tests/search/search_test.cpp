@@ -4,10 +4,12 @@
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "eval/prepare.h"
+#include "platform/clock.h"
 #include "game/notation.h"
 #include "search/alphabeta.h"
 #include "search/line_repetition.h"
 #include "search/pv.h"
+#include "search/pv_text.h"
 #include "search_fixture.h"
 
 namespace {
@@ -57,7 +59,7 @@ TEST(Search, SameResultWhenTheTableAlreadyHoldsTheMate) {
   game.depthLimit = 7;
   game.targetTime = game.maxTime = NO_TIME_LIMIT;
   exportPosition(game, game.position);
-  const int r = think(game);
+  const int r = think(game).word;
   engineState.stopRequest.store(0);
   EXPECT_EQ(int16_t(uint32_t(r) >> 16), first.score);
   EXPECT_EQ(Move(r) & 0xFFFF, first.move);
@@ -92,6 +94,63 @@ TEST(Search, DepthLimitIsTheLastIterationSearched) {
   EXPECT_TRUE(listed);
 }
 
+TEST(Search, ASearchedScoreOfOneIsNoBookMove) {
+  // After this king walk, with its repetitions in the game, the tie rule lifts a drawn best of 0 to 1.
+  Game& game = gameFromFen("8/5pk1/6p1/8/5P2/6P1/5K2/8 w - - 0 1");
+  const char* const moves[] = {"g3g4", "f7f5", "g4g5", "g7f7", "f2f3", "f7g7", "f3e2", "g7f7", "e2e3", "f7e7", "e3d4",
+                               "e7d6", "d4d3", "d6e6", "d3d2", "e6e7", "d2e3", "e7e6", "e3f3", "e6d5", "f3e3"};
+  for (const char* m : moves) ASSERT_EQ(makeGameMove(game, parseCoordinateMove(m, game.sideToMove)), GAME_GOES_ON) << m;
+  const SearchResult r = searchToDepth(game, 3);
+  EXPECT_EQ(r.score, 1);
+  EXPECT_FALSE(r.fromBook);
+}
+
+// The published line as the thinking line prints it.
+void publishLine(const Move* moves, int count) {
+  lockMutex(pvMutex);
+  memset(publishedPV, 0, sizeof publishedPV);
+  for (int i = 0; i < count; ++i) publishedPV[i] = moves[i];
+  unlockMutex(pvMutex);
+}
+
+TEST(Search, ThinkingAndStatusLinesShowCentisecondsAnd64BitNodes) {
+  const Move line[] = {makeMoveWord(12, 28), makeMoveWord(52, 36)};
+  publishLine(line, 2);
+  engineState.postThinking.store(1);
+  searchState.predictedMove = 0;
+  searchDisplay.nodeCount.store(5000000123ull);
+  searchDisplay.searchStartTime.store(clockMs());
+  searchDisplay.iterationDepth.store(7);
+  searchDisplay.rootMovesLeft.store(3);
+  searchDisplay.rootMoveCount.store(20);
+  searchDisplay.currentRootMove.store(int(line[0]));
+  testing::internal::CaptureStdout();
+  printThinking(7, -41, 37, 123);
+  printSearchStatus();
+  const std::string out = testing::internal::GetCapturedStdout();
+  engineState.postThinking.store(0);
+  const size_t split = out.find('\n') + 1;
+  EXPECT_EQ(out.substr(0, split), "7 -10    37 5000000000 e2e4 e7e5 \n");
+  // "stat01: centiseconds nodes depth left count move"; the time field is the clock's.
+  const std::string status = out.substr(split);
+  ASSERT_EQ(status.rfind("stat01: ", 0), 0u) << status;
+  EXPECT_EQ(status.substr(status.find(' ', 8)), " 5000000123 7 3 20 e2e4\n");
+}
+
+TEST(Search, LineTextPutsTheLeadingMoveFirstAndKeepsEveryMove) {
+  // 39 promotions (five characters each) behind a leading move fill the text exactly.
+  Move line[PV_LENGTH - 1];
+  for (Move& m : line) m = makeMoveWord(48, 56, MOVE_PROMOTE_KNIGHT);
+  publishLine(line, PV_LENGTH - 1);
+  char text[PV_TEXT_SIZE];
+  pvText(text, sizeof text, makeMoveWord(12, 28));
+  const std::string s = text;
+  EXPECT_EQ(s.rfind("e2e4 a7a8N a7a8N ", 0), 0u) << s;
+  EXPECT_EQ(s.size(), 5 + 39 * 6u);
+  pvText(text, sizeof text, 0);
+  EXPECT_EQ(std::string(text).size(), 39 * 6u);
+}
+
 // Drives one node directly: the position after `entry` with S to move.
 struct NodeProbe {
   Position root;
@@ -122,10 +181,10 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   nextAge();
   Game& game = gameFromFen("4k3/8/8/8/8/8/R7/4K3 w - - 0 1");
   engineState.drawScore.store(0);
-  searchDrawScore = 40;
-  searchRootSide = BLACK;
-  iterationDepth.store(1);
-  maxExtensionPly = 0;
+  searchState.drawScore = 40;
+  searchState.rootSide = BLACK;
+  searchDisplay.iterationDepth.store(1);
+  searchState.maxExtensionPly = 0;
   NodeProbe n = prepareNode(game);
   // The position after White's Ra2-a3 occurred twice in the game.
   const Move move = makeMoveWord(8, 16);
@@ -137,7 +196,7 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   RepetitionEntry& e = searchRepetition.entry[repetitionSlot(after, BLACK)];
   e = RepetitionEntry{uint32_t(after.hashLock[0]), uint32_t(after.hashLock[1]), 2, 0};
   n.record.halfmoveClock = 10;
-  if (setjmp(abortJump) == 0) {
+  if (setjmp(searchState.abortJump) == 0) {
     // Black to move is rootSide: drawScore - count.
     EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
     // Three reversible half-moves are too few for the repetition test.
@@ -159,19 +218,19 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   } else {
     FAIL() << "unexpected abort";
   }
-  searchDrawScore = 0;
+  searchState.drawScore = 0;
 }
 
 TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
   ASSERT_TRUE(ensureTablesAllocated());
   clearTranspositionTable();
   nextAge();
-  searchDrawScore = 0;
-  maxExtensionPly = 0;
-  iterationDepth.store(1);
+  searchState.drawScore = 0;
+  searchState.maxExtensionPly = 0;
+  searchDisplay.iterationDepth.store(1);
   Game& game = gameFromFen("4r1k1/8/8/8/8/8/8/3RK3 w - - 0 1");
   NodeProbe n = prepareNode(game);
-  if (setjmp(abortJump) == 0) {
+  if (setjmp(searchState.abortJump) == 0) {
     // Rd1-d2 leaves the king in check; without the legality flag the capture of the king finds it.
     const Move kingStays = makeMoveWord(3, 11);
     EXPECT_EQ(searchBlack(kingStays, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &n.record), SCORE_ILLEGAL);
