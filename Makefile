@@ -3,15 +3,19 @@ BUILD      ?= build
 SAN_BUILD  ?= build-san
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES   := g++ cmake make libgtest-dev python3
+# The engine needs a compiler and CMake; the tests add GoogleTest.
+ENGINE_PACKAGES := g++ cmake make
+TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
+# The CI and sanitizer builds treat warnings as errors.
+TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
 
-.PHONY: all deps build run test test-fast san tsan clean bench
+.PHONY: all deps deps-engine engine build run test test-fast san tsan clean bench
 
 all: build
 
-# Installs the Debian packages the build needs when they are missing.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs the Debian packages in $(1) that are missing.
+define install_missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -19,22 +23,36 @@ deps:
 	  elif command -v sudo >/dev/null 2>&1; then sudo apt-get update && sudo apt-get install -y $$missing; \
 	  else echo "Missing packages; run: apt-get install -y$$missing"; exit 1; fi; \
 	fi
+endef
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS)
+deps-engine:
+	$(call install_missing,$(ENGINE_PACKAGES))
 
-run: build
+deps:
+	$(call install_missing,$(TEST_PACKAGES))
+
+# The engine alone: no GoogleTest, no test binary. The warning setting is left as the
+# build directory has it.
+engine: deps-engine
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target quillon
+
+run: engine
 	./$(BUILD)/quillon
 
+# Everything, tests included.
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(TEST_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+
 san: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=address,undefined $(TEST_FLAGS)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 # The thread sanitizer build runs the tests that cross the two threads: the stop
 # handshake in random order through the real executable, and the thinking control.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread $(TEST_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking'
 
@@ -42,7 +60,12 @@ test: build san tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# The Release suite without the long protocol games (ctest label "quick"): a few seconds.
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L quick
+
+bench: engine
+	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench
 	./$(BUILD)/quillon-perft 6
 	./$(BUILD)/quillon-perft --search 6
 	./$(BUILD)/quillon-bench

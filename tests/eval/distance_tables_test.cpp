@@ -2,10 +2,9 @@
 
 #include "eval/distance_tables.h"
 #include "game/startup.h"
+#include "support/test_game.h"
 
 namespace {
-
-int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 TEST(DistanceTables, SquareDistanceIsKingMoves) {
   initStartupTables();

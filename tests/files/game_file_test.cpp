@@ -78,7 +78,7 @@ TEST(GameFile, FailuresLeaveAFailedSetupOrTheGameUntouched) {
   EXPECT_EQ(loadGameFile(game, fixture("does_not_exist.pgn").c_str()), GAME_FILE_FAILED);
   EXPECT_EQ(gamePly(game), 1);
   EXPECT_EQ(game.sideToMove, BLACK);
-  EXPECT_TRUE(hasLegalMove(game));
+  EXPECT_GT(legalCount(game), 0);
 
   // A FEN in quotation marks fails, and so does a FEN with a short rank; nothing stays playable.
   const std::string shortRank = writeTemp("short_rank.pgn", "[FEN 4k3/8/8/7/8/8/8/4K3 w - - 0 1\n");

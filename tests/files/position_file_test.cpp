@@ -31,7 +31,7 @@ void expectIntactAfterE4(const Game& game) {
   EXPECT_EQ(game.sideToMove, BLACK);
   EXPECT_EQ(game.gameBoard.board[sq("e4")], 12);
   EXPECT_EQ(game.resultState, 0);
-  EXPECT_TRUE(hasLegalMove(game));
+  EXPECT_GT(legalCount(game), 0);
 }
 
 // The state a failed set-up leaves: no moves to play, no thinking, no history.
@@ -109,7 +109,7 @@ TEST(PositionFile, HostileFilesNeitherCrashNorLeaveStaleMoves) {
   gameAfterE4();
   EXPECT_EQ(loadPositionFile(game, writeTemp("binary.pos", binary).c_str()), 0);
   EXPECT_EQ(game.gameBoard.pieceSquare[16], sq("e8"));
-  EXPECT_TRUE(hasLegalMove(game));
+  EXPECT_GT(legalCount(game), 0);
 
   // Garbage only.
   std::string noise;

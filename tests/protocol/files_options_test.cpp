@@ -4,15 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files_process.h"
-
-using namespace filestest;
-
-namespace {
-
-bool startsWithBanner(const std::string& out) { return out.rfind("Quillon 1.0 ", 0) == 0; }
-
-}  // namespace
+#include "engine_output.h"
+#include "support/binary_text.h"
+#include "support/engine_process.h"
 
 TEST(FilesOptions, BatchJobsAndTheirExitStatuses) {
   struct Case {
@@ -37,18 +31,18 @@ TEST(FilesOptions, BatchJobsAndTheirExitStatuses) {
       {{"-t0", "-pmissing.pos"}, 1, "temps??\nfichier??\n"},
   };
   TempDir dir;
-  dir.copyFixture("kings_pawn.pos", "kings.pos");
-  dir.copyFixture("black_to_move.pos", "black.pos");
-  dir.copyFixture("tenth_pawn.pos", "tenth.pos");
-  dir.copyFixture("castling.pgn", "castling.pgn");
-  dir.copyFixture("mate.pgn", "mate.pgn");
-  dir.copyFixture("illegal.pgn", "illegal.pgn");
-  dir.copyFixture("quoted_fen.pgn", "quoted.pgn");
+  dir.copyFixture("files/kings_pawn.pos", "kings.pos");
+  dir.copyFixture("files/black_to_move.pos", "black.pos");
+  dir.copyFixture("files/tenth_pawn.pos", "tenth.pos");
+  dir.copyFixture("files/castling.pgn", "castling.pgn");
+  dir.copyFixture("files/mate.pgn", "mate.pgn");
+  dir.copyFixture("files/illegal.pgn", "illegal.pgn");
+  dir.copyFixture("files/quoted_fen.pgn", "quoted.pgn");
   dir.write("empty.pos", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[0]);
     // The protocol loop is never entered: a command on the input would be answered.
-    const RunResult r = runEngine(dir, c.options, "print\n");
+    const RunResult r = runEngine(dir.path, c.options, "print\n");
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.out) {
       EXPECT_EQ(r.out, c.out);
@@ -75,7 +69,7 @@ TEST(FilesOptions, ProtocolModeOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options[0].substr(0, 20));
     TempDir dir;
-    const RunResult r = runEngine(dir, c.options, "protover 2\nquit\n");
+    const RunResult r = runEngine(dir.path, c.options, "protover 2\nquit\n");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string before(c.before);
     EXPECT_EQ(r.out.substr(0, before.size()), before);
@@ -89,10 +83,10 @@ TEST(FilesOptions, LongNamesAndHostileConfigurationDoNoHarm) {
   TempDir dir;
   // A file name far longer than any buffer, given to both loaders.
   const std::string longName(8000, 'n');
-  RunResult r = runEngine(dir, {"-p" + longName}, "");
+  RunResult r = runEngine(dir.path, {"-p" + longName}, "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "fichier??\n");
-  r = runEngine(dir, {"-f" + longName}, "");
+  r = runEngine(dir.path, {"-f" + longName}, "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "fichier??\n");
 
@@ -101,14 +95,14 @@ TEST(FilesOptions, LongNamesAndHostileConfigurationDoNoHarm) {
   cfg += binaryText("\0\xff\x01HASHTABLE=\x80\n");
   cfg += "  hashtable = 22\nNULLEVAL=0.25\nTB_CACHE_SIZE=16\n;comment\n";
   dir.write("quillon.cfg", cfg);
-  r = runEngine(dir, {}, "print\nquit\n");
+  r = runEngine(dir.path, {}, "print\nquit\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(afterBanner(r.out), START_BOARD);
 }
 
 TEST(FilesOptions, BookBuildingIsRefusedWithAMessage) {
   TempDir dir;
-  const RunResult r = runEngine(dir, {"-xgames.txt", "-g"}, "print\n");
+  const RunResult r = runEngine(dir.path, {"-xgames.txt", "-g"}, "print\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("book building"), std::string::npos) << r.err;

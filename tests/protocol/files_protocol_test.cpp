@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "files_process.h"
-
-using namespace filestest;
+#include "engine_output.h"
+#include "support/binary_text.h"
+#include "support/engine_process.h"
 
 namespace {
 
 // Runs a session and returns what follows the banner; the engine must end with status 0.
 std::string session(const TempDir& dir, const std::string& input) {
-  const RunResult r = runEngine(dir, {}, input);
+  const RunResult r = runEngine(dir.path, {}, input);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Quillon 1.0 ", 0), 0u) << r.out;
+  EXPECT_TRUE(startsWithBanner(r.out)) << r.out;
   return afterBanner(r.out);
 }
 
@@ -68,7 +68,7 @@ TEST(FilesProtocol, EditWithoutBothKingsIsAnIllegalSetupUntilNew) {
 
 TEST(FilesProtocol, EditEndedByEndOfInputFinishesTheSetup) {
   TempDir dir;
-  const RunResult r = runEngine(dir, {}, "force\nedit\n#\nKE1\nC\nKE8");
+  const RunResult r = runEngine(dir.path, {}, "force\nedit\n#\nKE1\nC\nKE8");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(afterBanner(r.out), "");
 }
@@ -76,9 +76,9 @@ TEST(FilesProtocol, EditEndedByEndOfInputFinishesTheSetup) {
 TEST(FilesProtocol, PositionLoadsFilesAndReportsFailures) {
   TempDir dir;
   // Names are used as sent, lower case included.
-  dir.copyFixture("kings_pawn.pos", "kings.pos");
-  dir.copyFixture("black_to_move.pos", "black.pos");
-  dir.copyFixture("tenth_pawn.pos", "tenth.pos");
+  dir.copyFixture("files/kings_pawn.pos", "kings.pos");
+  dir.copyFixture("files/black_to_move.pos", "black.pos");
+  dir.copyFixture("files/tenth_pawn.pos", "tenth.pos");
   const std::string out = session(dir,
                                   "force\nposition kings.pos\nprint\ne2e4\n"
                                   "position black.pos\nd7d5\ne1g1\nprint\n"
@@ -99,10 +99,10 @@ TEST(FilesProtocol, PositionMissingFileKeepsTheGame) {
 
 TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
   TempDir dir;
-  dir.copyFixture("castling.pgn", "castling.pgn");
-  dir.copyFixture("fen_moves.pgn", "fen.pgn");
-  dir.copyFixture("quoted_fen.pgn", "quoted.pgn");
-  dir.copyFixture("illegal.pgn", "illegal.pgn");
+  dir.copyFixture("files/castling.pgn", "castling.pgn");
+  dir.copyFixture("files/fen_moves.pgn", "fen.pgn");
+  dir.copyFixture("files/quoted_fen.pgn", "quoted.pgn");
+  dir.copyFixture("files/illegal.pgn", "illegal.pgn");
   const std::string out = session(dir,
                                   "force\npartie castling.pgn\nprint\n"
                                   "partie fen.pgn\nprint\n"
@@ -119,7 +119,7 @@ TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
 
 TEST(FilesProtocol, PartieKeepsHistoryForUndo) {
   TempDir dir;
-  dir.copyFixture("three_moves.pgn", "three.pgn");
+  dir.copyFixture("files/three_moves.pgn", "three.pgn");
   const std::string out = session(dir, "force\npartie three.pgn\nremove\nundo\nprint\nundo\nquit\n");
   EXPECT_EQ(out, START_BOARD + std::string("Error (command not legal now): undo\n"));
 }

@@ -2,6 +2,7 @@
 // publishing; move ordering keys and the history, counter-move and killer tables.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "eval/prepare.h"
 #include "search/make.h"
@@ -117,8 +118,9 @@ Move keyOf(const Move* list, Move move) {
   return 0xFFFFFFFF;
 }
 
-TEST(Ordering, KeysByRule) {
-  Game& game = gameFromFen("4k3/8/2p5/3q4/4P3/2N5/8/R3K3 w - - 0 1");
+TEST(Ordering, KeysRankMovesByRule) {
+  // A pawn on h7 adds promotions; the c6 pawn guards b5 and d5.
+  Game& game = gameFromFen("4k3/7P/2p5/3q4/4P3/2N5/8/R3K3 w - - 0 1");
   exportPosition(game, game.position);
   Position root = game.position;
   prepareEvaluation(root);
@@ -129,44 +131,60 @@ TEST(Ordering, KeysByRule) {
   historyMax[WHITE] = 0;
   clearKillers();
   clearCounterMoves();
-  const Move hash = makeMoveWord(0, 8);          // Ra1-a2
+  const Move hash = makeMoveWord(0, 8);  // Ra1-a2
   const Move pawnTakesQueen = makeMoveWord(28, 35);
   const Move knightTakesQueen = makeMoveWord(18, 35);
-  const Move knightIntoPawn = makeMoveWord(18, 33);  // b5, attacked by the c6 pawn
+  const Move queenPromotion = makeMoveWord(55, 63, MOVE_PROMOTE_QUEEN);
+  const Move knightPromotion = makeMoveWord(55, 63, MOVE_PROMOTE_KNIGHT);
   const Move counter = makeMoveWord(0, 16);
-  const Move killer = makeMoveWord(0, 24);
+  const Move newerKiller = makeMoveWord(0, 24);
+  const Move olderKiller = makeMoveWord(4, 3);
   const Move quiet = makeMoveWord(0, 32);
+  const Move plainQuiet = makeMoveWord(4, 5);
+  const Move knightIntoPawn = makeMoveWord(18, 33);  // b5, attacked by the c6 pawn
   const Move entry = makeMoveWord(52, 44);
   counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
-  updateCutoff(WHITE, killer, 0, 4, 1);
-  updateCutoff(WHITE, killer, 0, 4, 1);  // the same killer twice fills both halves
-  EXPECT_EQ(killerTable[WHITE][4], killer << 16 | killer);
+  updateCutoff(WHITE, olderKiller, 0, 4, 1);
+  updateCutoff(WHITE, newerKiller, 0, 4, 1);
   updateHistory(WHITE, quiet, 3);
   Move list[MOVE_LIST_SIZE];
   listSearchMoves<WHITE>(list, 0, rec.castling);
   orderMoves<WHITE>(list, hash, entry, rec);
-  EXPECT_EQ(keyOf(list, hash), 65535u);
-  EXPECT_EQ(keyOf(list, pawnTakesQueen), 65530u);   // above the promotions
-  EXPECT_EQ(keyOf(list, knightTakesQueen), 65527u);  // (4400 - 1400) / 400 = 7
+  // Hash move, captures by what they win, promotions by piece, counter move, killers newest
+  // first, quiet moves by history; a knight stepping onto a pawn's attack is last.
+  const Move ranked[] = {hash,       pawnTakesQueen, knightTakesQueen, queenPromotion, knightPromotion, counter,
+                         newerKiller, olderKiller,   quiet,            plainQuiet};
+  for (size_t i = 0; i + 1 < std::size(ranked); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(keyOf(list, ranked[i]), 0xFFFFFFFFu);
+    EXPECT_GT(keyOf(list, ranked[i]), keyOf(list, ranked[i + 1]));
+  }
   EXPECT_EQ(keyOf(list, knightIntoPawn), 0u);
-  EXPECT_EQ(keyOf(list, counter), 65511u);
-  EXPECT_EQ(keyOf(list, killer), 65509u);
-  EXPECT_EQ(keyOf(list, quiet), 9u);
-  // 16 significant bits: each quiet key is its counter halved (keys stay below 32768).
-  historyMax[WHITE] = 1u << 15;
+  EXPECT_EQ(keyOf(list, plainQuiet), 0u);
+
+  // Large history counters are scaled so that quiet keys stay below the killers and keep
+  // their own order.
+  const Move lesserQuiet = makeMoveWord(0, 40);
+  for (const uint32_t largest : {1u << 15, (1u << 17) - 1, 1u << 24}) {
+    SCOPED_TRACE(largest);
+    historyMax[WHITE] = largest;
+    historyTable[WHITE][quiet & 0xFFF] = largest;
+    historyTable[WHITE][lesserQuiet & 0xFFF] = largest / 2;
+    listSearchMoves<WHITE>(list, 0, rec.castling);
+    orderMoves<WHITE>(list, hash, entry, rec);
+    EXPECT_GT(keyOf(list, olderKiller), keyOf(list, quiet));
+    EXPECT_GT(keyOf(list, quiet), keyOf(list, lesserQuiet));
+    EXPECT_GT(keyOf(list, lesserQuiet), keyOf(list, plainQuiet));
+  }
+  // Aging divides every counter and the largest by 256.
   historyTable[WHITE][quiet & 0xFFF] = 1000;
-  listSearchMoves<WHITE>(list, 0, rec.castling);
-  orderMoves<WHITE>(list, hash, entry, rec);
-  EXPECT_EQ(historyShift, 1);
-  EXPECT_EQ(keyOf(list, quiet), 500u);
+  historyMax[WHITE] = 1u << 15;
   ageHistory();
   EXPECT_EQ(historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
   EXPECT_EQ(historyMax[WHITE], 1u << 7);
-  // 17 significant bits need a shift of 2 to keep the keys below 32768.
-  historyMax[WHITE] = (1u << 17) - 1;
-  listSearchMoves<WHITE>(list, 0, rec.castling);
-  orderMoves<WHITE>(list, hash, entry, rec);
-  EXPECT_EQ(historyShift, 2);
+  // The same killer twice fills both halves.
+  updateCutoff(WHITE, newerKiller, 0, 4, 1);
+  EXPECT_EQ(killerTable[WHITE][4], newerKiller << 16 | newerKiller);
 }
 
 }  // namespace

@@ -15,29 +15,24 @@
 
 namespace {
 constexpr char TEMP_PREFIX[] = "/tmp/quillon-test-";
-}
 
-std::string makeTempDir() {
-  char tmpl[] = "/tmp/quillon-test-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  return dir ? dir : "/tmp";
-}
-
-bool startEngine(EngineProcess& e, const std::string& exe, const std::string& name,
-                 const std::vector<std::string>& args, const std::string& workDir) {
+// Forks `exe` (argv[0] = `name`) in `workDir` with its standard input and output on the pipes
+// `in` and `out`, and its standard error on `err` when given. Closes the child's pipe ends in the
+// parent; returns the child's id, or -1.
+pid_t spawn(const std::string& exe, const std::string& name, const std::vector<std::string>& args,
+            const std::string& workDir, const int in[2], const int out[2], const int* err) {
   signal(SIGPIPE, SIG_IGN);
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return false;
   const pid_t pid = fork();
-  if (pid < 0) return false;
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    close(in[0]);
-    close(in[1]);
-    close(out[0]);
-    close(out[1]);
-    if (chdir(workDir.c_str()) != 0) _exit(127);
+    if (err) dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    if (err) {
+      close(err[0]);
+      close(err[1]);
+    }
+    if (chdir(workDir.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(name.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,6 +42,31 @@ bool startEngine(EngineProcess& e, const std::string& exe, const std::string& na
   }
   close(in[0]);
   close(out[1]);
+  if (err) close(err[1]);
+  return pid;
+}
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+int millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+std::string makeTempDir() {
+  char tmpl[] = "/tmp/quillon-test-XXXXXX";
+  const char* dir = mkdtemp(tmpl);
+  return dir ? dir : "/tmp";
+}
+
+bool startEngine(EngineProcess& e, const std::string& exe, const std::string& name,
+                 const std::vector<std::string>& args, const std::string& workDir) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return false;
+  const pid_t pid = spawn(exe, name, args, workDir, in, out, nullptr);
+  if (pid < 0) return false;
   e.pid = pid;
   e.toEngine = in[1];
   e.fromEngine = out[0];
@@ -81,10 +101,10 @@ bool readLine(EngineProcess& e, std::string& line, int timeoutMs) {
       e.transcript += line + "\n";
       return true;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    const int left = millisecondsLeft(deadline);
+    if (left <= 0) return false;
     pollfd p{e.fromEngine, POLLIN, 0};
-    const int r = poll(&p, 1, int(left.count()));
+    const int r = poll(&p, 1, left);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     char buf[4096];
@@ -104,8 +124,8 @@ bool readLine(EngineProcess& e, std::string& line, int timeoutMs) {
 bool readUntil(EngineProcess& e, const std::string& prefix, std::string& line, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !readLine(e, line, int(left.count()))) return false;
+    const int left = millisecondsLeft(deadline);
+    if (left <= 0 || !readLine(e, line, left)) return false;
     if (line.compare(0, prefix.size(), prefix) == 0) return true;
   }
 }
@@ -148,7 +168,7 @@ int closeAndWait(EngineProcess& e, int timeoutMs) {
   close(e.fromEngine);
   e.fromEngine = -1;
   e.pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exitCode(status);
 }
 
 int finishEngine(EngineProcess& e, int timeoutMs) {
@@ -156,11 +176,80 @@ int finishEngine(EngineProcess& e, int timeoutMs) {
   return closeAndWait(e, timeoutMs);
 }
 
-void removeWorkDir(const EngineProcess& e) {
-  // Only directories this helper made.
-  if (e.workDir.rfind(TEMP_PREFIX, 0) != 0) return;
+void removeTempDir(const std::string& dir) {
+  if (dir.rfind(TEMP_PREFIX, 0) != 0) return;
   std::error_code ec;
-  std::filesystem::remove_all(e.workDir, ec);
+  std::filesystem::remove_all(dir, ec);
+}
+
+void removeWorkDir(const EngineProcess& e) { removeTempDir(e.workDir); }
+
+RunResult runToCompletion(const std::string& exe, const std::string& name, const std::vector<std::string>& args,
+                          const std::string& workDir, const std::string& input, int timeoutMs) {
+  RunResult result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+  const pid_t pid = spawn(exe, name, args, workDir, in, out, err);
+  if (pid < 0) return result;
+  // The input is written as the process reads it, so that neither side blocks on a full pipe.
+  int inFd = in[1], outFd = out[0], errFd = err[0];
+  fcntl(inFd, F_SETFL, O_NONBLOCK);
+  size_t written = 0;
+  if (input.empty()) {
+    close(inFd);
+    inFd = -1;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (outFd >= 0 || errFd >= 0) {
+    const int left = millisecondsLeft(deadline);
+    if (left <= 0) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
+    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    if (poll(fds, n, left) < 0 && errno != EINTR) break;
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == inFd) {
+        const ssize_t w = write(inFd, input.data() + written, input.size() - written);
+        if (w > 0) written += size_t(w);
+        if ((w < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+        continue;
+      }
+      int& fd = fds[i].fd == outFd ? outFd : errFd;
+      char buf[4096];
+      const ssize_t r = read(fd, buf, sizeof buf);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        close(fd);
+        fd = -1;
+        continue;
+      }
+      (&fd == &outFd ? result.out : result.err).append(buf, size_t(r));
+    }
+  }
+  for (int fd : {inFd, outFd, errFd})
+    if (fd >= 0) close(fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = exitCode(status);
+  return result;
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(file(name), std::ios::binary) << bytes;
+}
+
+void TempDir::copyFixture(const std::string& fixture, const std::string& name) const {
+  std::filesystem::copy_file(std::string(QUILLON_TEST_DATA) + "/" + fixture, file(name),
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 std::string readFile(const std::string& path) {

@@ -1,4 +1,5 @@
-// Runs the real engine executable behind pipes, in a temporary working directory.
+// Runs the built executables behind pipes, in temporary working directories: either as a
+// session read line by line (EngineProcess) or run to completion with a fixed input (runToCompletion).
 #pragma once
 #include <sys/types.h>
 
@@ -35,6 +36,38 @@ int closeAndWait(EngineProcess& e, int timeoutMs = 20000);
 int finishEngine(EngineProcess& e, int timeoutMs = 20000);
 // Removes the engine's temporary directory and what the engine wrote there.
 void removeWorkDir(const EngineProcess& e);
+// Removes a directory made by makeTempDir and everything in it; other paths are left alone.
+void removeTempDir(const std::string& dir);
+
+// What a process run to completion wrote and how it ended.
+struct RunResult {
+  int status = -1;  // exit status, 128 + signal when killed, -1 when it did not start
+  std::string out;
+  std::string err;
+};
+// Starts `exe` with argv[0] = `name` in `workDir`, writes `input` to its standard input and closes
+// it, and collects standard output and error until the process ends. A process still running after
+// timeoutMs is killed.
+RunResult runToCompletion(const std::string& exe, const std::string& name, const std::vector<std::string>& args,
+                          const std::string& workDir, const std::string& input, int timeoutMs = 60000);
+// The engine as "quillon" (so its log lands in `workDir`) run to completion.
+inline RunResult runEngine(const std::string& workDir, const std::vector<std::string>& args, const std::string& input) {
+  return runToCompletion(QUILLON_EXE, "quillon", args, workDir, input);
+}
+
+// A fresh temporary directory, removed with the object.
+struct TempDir {
+  std::string path = makeTempDir();
+  TempDir() = default;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() { removeTempDir(path); }
+  std::string file(const std::string& name) const { return path + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  // Copies a file from the test data (`fixture` relative to tests/data) in under `name`.
+  void copyFixture(const std::string& fixture, const std::string& name) const;
+};
+
 // Reads a whole file, empty if missing.
 std::string readFile(const std::string& path);
 // A file in the engine's working directory.

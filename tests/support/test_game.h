@@ -10,3 +10,5 @@ Game& testGame();
 Game& testGameAt(const char* fen);
 // Legal entries in the game's list.
 int legalCount(const Game& game);
+// Square of a1 = 0 ... h8 = 63 from text such as "e1".
+constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }

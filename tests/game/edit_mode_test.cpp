@@ -4,11 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "files_test_game.h"
 #include "game/edit_mode.h"
+#include "game/game.h"
 #include "game/notation.h"
-
-using namespace filestest;
+#include "support/test_game.h"
 
 namespace {
 

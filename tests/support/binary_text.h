@@ -3,12 +3,8 @@
 #include <cstddef>
 #include <string>
 
-namespace filestest {
-
 // A string literal with its NUL bytes, without the terminator.
 template <size_t N>
 std::string binaryText(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
-
-}  // namespace filestest
