@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_process.h"
+#include "support/engine_session.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 
 // Far below a hang, far above any honest answer.
 constexpr int REPLY_MS = 5000;
@@ -21,22 +20,14 @@ const Lines START_BOARD = {"TCFDRFCT", "PPPPPPPP", "........", "........",
 const Lines AFTER_E2E4 = {"TCFDRFCT", "PPPPPPPP", "........", "........",
                           "....p...", "........", "pppp.ppp", "tcfdrfct"};
 
-struct Session {
-  EngineProcess e;
-  explicit Session(const std::string& dir, const std::vector<std::string>& args = {}) {
-    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", args, dir));
-  }
-  ~Session() {
-    closeAndWait(e);
-    removeWorkDir(e);
+struct Session : EngineSession {
+  explicit Session(const std::string& dir, const std::vector<std::string>& args = {})
+      : EngineSession(dir, args, false, REPLY_MS) {
+    EXPECT_TRUE(started);
   }
   bool banner() {
     std::string line;
     return readLine(e, line, REPLY_MS) && line.rfind("Quillon 1.0 ", 0) == 0;
-  }
-  Lines say(const Lines& lines) {
-    for (const std::string& l : lines) sendLine(e, l);
-    return syncLines(e, REPLY_MS);
   }
 };
 

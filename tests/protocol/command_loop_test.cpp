@@ -4,28 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_process.h"
+#include "support/engine_session.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-struct Session {
-  EngineProcess e;
-  Session() {
-    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
-    std::string banner;
-    EXPECT_TRUE(readLine(e, banner, 20000));
-  }
-  ~Session() {
-    closeAndWait(e);
-    removeWorkDir(e);
-  }
-  // Sends the lines and returns everything the engine answered to them.
-  Lines say(const Lines& lines) {
-    for (const std::string& l : lines) sendLine(e, l);
-    return syncLines(e);
-  }
+struct Session : EngineSession {
+  Session() { EXPECT_TRUE(started); }
 };
 
 }  // namespace

@@ -8,34 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "support/engine_process.h"
+#include "support/engine_session.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-struct Session {
-  EngineProcess e;
-  Session() {
-    EXPECT_TRUE(startEngine(e, QUILLON_EXE, "quillon", {}, makeTempDir()));
-    std::string banner;
-    EXPECT_TRUE(readLine(e, banner, 20000));
-  }
-  ~Session() {
-    finishEngine(e);
-    removeWorkDir(e);
-  }
-  Lines say(const Lines& lines) {
-    for (const std::string& l : lines) sendLine(e, l);
-    return syncLines(e);
-  }
-  // Reads until a "move" line; its move, or "" after the timeout (milliseconds).
-  std::string awaitMove(int timeoutMs) {
-    std::string line;
-    if (!readUntil(e, "move ", line, timeoutMs)) return "";
-    return line.substr(5);
-  }
+struct Session : EngineSession {
+  Session() { EXPECT_TRUE(started); }
   // The node count of a status line ("stat01: time nodes depth ...").
   long long statusNodes() {
     const Lines lines = say({"."});
