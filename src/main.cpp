@@ -1,5 +1,5 @@
 // Quillon: an xboard-protocol chess engine.
-#include "game/command_loop.h"
+#include "protocol/command_loop.h"
 #include "game/game.h"
 
 int main(int argc, char** argv) {

@@ -43,9 +43,9 @@ int readPositionLines(Game& game, FILE* file, int* colour) {
     if (kind < 0) continue;
     const int square = squareFromText(line + 1);
     const int slot = kind == WHITE_PAWN ? placePawn(game, *colour, square) : placePiece(game, *colour, kind, square);
-    if (slot < 0) return -2;
+    if (slot < 0) return POSITION_FILE_BAD_MAN;
   }
-  return n == LINE_READ_ERROR ? -2 : 0;
+  return n == LINE_READ_ERROR ? POSITION_FILE_BAD_MAN : POSITION_FILE_LOADED;
 }
 
 // Castling written with digits ("0-0", "0-0-0") rather than a move number.
@@ -89,19 +89,19 @@ int playMoveLine(Game& game, const char* p) {
 
 int loadPositionFile(Game& game, const char* path) {
   FILE* file = openRegularFile(path);
-  if (!file) return -1;
+  if (!file) return POSITION_FILE_UNREADABLE;
   clearSetupBoard(game);
   int colour = WHITE;
   int result = readPositionLines(game, file, &colour);
   fclose(file);
-  if (result == 0 && (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0)) result = -2;
+  if (result == 0 && (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0)) result = POSITION_FILE_BAD_MAN;
   if (result != 0) {
     failSetup(game);
     return result;
   }
   inferCastling(game);
   finishSetup(game, 1 - colour);  // an illegal set-up shows in resultState, not in the result
-  return 0;
+  return POSITION_FILE_LOADED;
 }
 
 int loadGameFile(Game& game, const char* path) {

@@ -11,9 +11,15 @@ constexpr int GAME_LINE_SIZE = 256;      // 255 characters
 // Result of loadGameFile when the file cannot be opened or read, or a FEN line fails.
 constexpr int GAME_FILE_FAILED = -10;
 
+// Results of loadPositionFile.
+enum PositionFileResult : int {
+  POSITION_FILE_LOADED = 0,
+  POSITION_FILE_UNREADABLE = -1,  // cannot be opened: the game untouched
+  POSITION_FILE_BAD_MAN = -2,     // a man cannot be placed, a king is missing or a read fails:
+                                  // the game is left as a failed set-up
+};
+
 // Only regular files are opened; anything else counts as a file that cannot be opened.
-// 0 on success, -1 when the file cannot be opened (the game untouched), -2 when a man
-// cannot be placed, a king is missing or a read fails (the game is then left as a failed set-up).
 int loadPositionFile(Game& game, const char* path);
 // Loads a game file into the game: 0 when the whole file was read, GAME_FILE_FAILED,
 // or the first non-zero result of makeGameMove (the moves before it stay played).

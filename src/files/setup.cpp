@@ -136,7 +136,7 @@ void inferCastling(Game& game) {
 
 void failSetup(Game& game) {
   game.moveList[0] = 0;
-  game.resultState = 1;
+  game.resultState = RESULT_ILLEGAL_SETUP;
   game.plyIndex = -1;
   resetHistory(game);
   game.lastMoveMade = game.ponderMove = 0;
@@ -155,7 +155,7 @@ int finishSetup(Game& game, int side) {
   game.position.materialBalance = balance;
   game.position.phase = 0;
 
-  game.resultState = 0;
+  game.resultState = RESULT_ON;
   game.sideToMove = side;
   engineState.rootSide.store(side, std::memory_order_relaxed);
   game.position.halfmoveClock = 0;
@@ -177,11 +177,11 @@ int finishSetup(Game& game, int side) {
   const uint32_t r = makeSideMove(1 - side, game.moveList, 0, &game.position);
   if (r & MOVE_ILLEGAL) {
     game.moveList[0] = 0;  // the generator leaves the list untouched
-    game.resultState = 1;
+    game.resultState = RESULT_ILLEGAL_SETUP;
     return int(MOVE_ILLEGAL);
   }
-  if (r == STATUS_CHECKMATE) game.resultState = 2;
-  else if (r == STATUS_STALEMATE) game.resultState = 3;
+  if (r == STATUS_CHECKMATE) game.resultState = RESULT_CHECKMATE;
+  else if (r == STATUS_STALEMATE) game.resultState = RESULT_STALEMATE;
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/tables.h"
-#include "game/log.h"
 #include "game/startup.h"
 #include "search/ttable.h"
 
@@ -187,7 +186,7 @@ void newGame(Game& game) {
   game.sideToMove = WHITE;
   engineState.rootSide.store(WHITE, std::memory_order_relaxed);
   game.lastMoveMade = game.ponderMove = 0;
-  game.resultState = 0;
+  game.resultState = RESULT_ON;
   game.position.materialBalance = 0;
   game.position.phase = 0;
   game.position.pieceCount[0] = game.position.pieceCount[1] = 0;
@@ -258,11 +257,11 @@ int makeGameMove(Game& game, Move move) {
   engineState.rootSide.store(game.sideToMove, std::memory_order_relaxed);
 
   if (r == STATUS_CHECKMATE) {
-    game.resultState = 2;
+    game.resultState = RESULT_CHECKMATE;
     return GAME_MATE;
   }
   if (r == STATUS_STALEMATE) {
-    game.resultState = 3;
+    game.resultState = RESULT_STALEMATE;
     return GAME_STALEMATE;
   }
   if (r == STATUS_INSUFFICIENT_MATERIAL) return GAME_MATERIAL;
@@ -274,9 +273,9 @@ int makeGameMove(Game& game, Move move) {
 }
 
 int goToPly(Game& game, int target) {
-  if (target == -1) target = game.plyIndex;
-  else if (target == -2) target = game.plyIndex + 2;
-  else if (target == -3) target = game.historyTop + 1;
+  if (target == PLY_BACK_ONE) target = game.plyIndex;
+  else if (target == PLY_FORWARD_ONE) target = game.plyIndex + 2;
+  else if (target == PLY_HISTORY_END) target = game.historyTop + 1;
 
   if (target >= 0 && target <= game.plyIndex) {
     for (int i = game.plyIndex; i >= target; --i) undoEntry(game, game.history[i]);
@@ -284,7 +283,7 @@ int goToPly(Game& game, int target) {
     unpackCastling(game.history[target].castling, game.castling);
     clearRepetitionTable(game.repetition);
     game.position.halfmoveClock = 0;
-    game.resultState = 0;
+    game.resultState = RESULT_ON;
     if (game.plyIndex <= 19) bookMissesLeft = BOOK_MISS_LIMIT;
     game.epSquare = 0;
     // Re-make the last move from the position before it, so that the list holds
@@ -307,21 +306,4 @@ int goToPly(Game& game, int target) {
   game.lastMoveMade = game.ponderMove = 0;
   tableAge = 0;
   return 0;
-}
-
-void printResult(const Game& game, int code, const char* line) {
-  switch (code) {
-    case GAME_REFUSED: printf("Illegal move (error): %s\n", line); break;
-    case GAME_NO_MATCH: printf("Illegal move: %s\n", line); break;
-    case GAME_PROMOTE: printf("Illegal move (promote?): %s\n", line); break;
-    case GAME_MATE: printf(game.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); break;
-    case GAME_STALEMATE: printf("1/2-1/2 {Stalemate}\n"); break;
-    case GAME_REPETITION: printf("1/2-1/2 {Triple repetition}\n"); break;
-    case GAME_FIFTY_MOVES: printf("1/2-1/2 {50 moves rule}\n"); break;
-    case GAME_MATERIAL: printf("1/2-1/2 {Insufficient material}\n"); break;
-    case GAME_RESIGN: printf("resign\n"); break;
-    default: break;
-  }
-  fflush(stdout);
-  if (code != 0) flushLog();
 }

@@ -41,7 +41,7 @@ struct Game {
   int32_t castling[4];
   Move moveList[MOVE_LIST_SIZE];  // moves of the side to move, illegal entries included
   Position position;              // working position
-  int resultState;      // 0 on, 1 illegal set-up, 2 checkmate, 3 stalemate
+  int resultState;      // ResultState: whether the game goes on
   int64_t targetTime, maxTime;    // milliseconds
   int resignCount, lastScore;
   Move lastMoveMade;
@@ -49,6 +49,21 @@ struct Game {
   int64_t ponderTime;             // milliseconds the last ponder search ran
   int ponderDepth, ponderScore;
   RepetitionTable* repetition;    // the game's positions
+};
+
+// Whether the game goes on (Game::resultState).
+enum ResultState : int {
+  RESULT_ON = 0,
+  RESULT_ILLEGAL_SETUP = 1,  // no move is accepted until NEW or a valid set-up
+  RESULT_CHECKMATE = 2,
+  RESULT_STALEMATE = 3,
+};
+
+// Targets of goToPly besides a ply number.
+enum PlyTarget : int {
+  PLY_BACK_ONE = -1,     // take back the last move made
+  PLY_FORWARD_ONE = -2,  // replay the next move of the history
+  PLY_HISTORY_END = -3,  // replay every move of the history
 };
 
 // Result codes of makeGameMove.
@@ -81,8 +96,6 @@ void exportPosition(const Game& game, Position& pos);
 void importPosition(Game& game, const Position& pos);
 int makeGameMove(Game& game, Move move);
 int goToPly(Game& game, int target);
-// Prints the text of a makeGameMove result (nothing for 0) and flushes the log.
-void printResult(const Game& game, int code, const char* line);
 
 int packCastling(const int32_t* castling);
 void unpackCastling(int packed, int32_t* castling);

@@ -9,6 +9,7 @@
 #include "board/movegen.h"
 #include "game/game.h"
 #include "game/log.h"
+#include "game/result_text.h"
 #include "game/notation.h"
 #include "platform/clock.h"
 #include "search/driver.h"
@@ -141,7 +142,7 @@ void afterSearch(Game& game, int depth) {
 }
 
 ThinkResult think(Game& game) {
-  if (game.resultState != 0) return ThinkResult{-1, false};
+  if (game.resultState != RESULT_ON) return ThinkResult{-1, false};
   if (!ensureTablesAllocated()) return ThinkResult{-1, false};
   // The search works on copies of the root list and position, so that the game
   // record is written only under gameMutex while the command loop may read it.
@@ -180,7 +181,7 @@ ThinkResult think(Game& game) {
 }
 
 int ponder(Game& game) {
-  if (game.resultState != 0) return 0;
+  if (game.resultState != RESULT_ON) return 0;
   if (game.ponderMove == 0) return int(game.ponderReply);
   Position p = game.position;
   int side = game.sideToMove;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "board/engine_state.h"
-#include "game/banner.h"
-#include "game/configuration.h"
+#include "protocol/banner.h"
+#include "protocol/configuration.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/banner.h"
+#include "protocol/banner.h"
 
 #include <cstdio>
 #include <cstring>

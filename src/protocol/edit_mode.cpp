@@ -1,10 +1,10 @@
-#include "game/edit_mode.h"
+#include "protocol/edit_mode.h"
 
 
 #include "board/position.h"
 #include "files/line_reader.h"
 #include "files/setup.h"
-#include "game/command_loop.h"
+#include "protocol/input_line.h"
 #include "game/game.h"
 #include "game/thinking.h"
 

@@ -1,4 +1,4 @@
-#include "game/command_loop.h"
+#include "protocol/command_loop.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -9,13 +9,14 @@
 #include "book/learning.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
-#include "game/banner.h"
-#include "game/configuration.h"
-#include "game/edit_mode.h"
+#include "protocol/banner.h"
+#include "protocol/configuration.h"
+#include "protocol/edit_mode.h"
 #include "game/game.h"
 #include "game/log.h"
+#include "game/result_text.h"
 #include "game/notation.h"
-#include "game/status.h"
+#include "protocol/status.h"
 #include "game/number_text.h"
 #include "game/thinking.h"
 #include "game/time_control.h"
@@ -29,7 +30,7 @@ void doGo(Game& game, LoopState& loop) {
   // A search that has played its move and ponders gives way to a real think (the front
   // end switched sides); a thinking or analysing search goes on undisturbed.
   if (engineState.searchRunning.load() && searchIsThinking()) return;
-  if (game.resultState != 0) return;
+  if (game.resultState != RESULT_ON) return;
   stopSearch();
   loop.engineSide = game.sideToMove;
   loop.forceMode = 0;
@@ -98,13 +99,13 @@ void doMove(Game& game, LoopState& loop, const char* line) {
 
 void takeBack(Game& game, LoopState& loop, bool twice) {
   abandonSearch();
-  if (goToPly(game, -1) != 0) {
+  if (goToPly(game, PLY_BACK_ONE) != 0) {
     printf(twice ? "Error (command not legal now): remove\n" : "Error (command not legal now): undo\n");
     fflush(stdout);
     return;
   }
   if (twice) {
-    if (goToPly(game, -1) != 0) {
+    if (goToPly(game, PLY_BACK_ONE) != 0) {
       printf("Error (command not legal now): remove\n");
       fflush(stdout);
     }
@@ -165,11 +166,6 @@ int findCommand(const char* line) {
 
 }  // namespace
 
-void upperCaseLine(char* line) {
-  for (char* p = line; *p; ++p)
-    if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
-}
-
 bool dispatchLine(Game& game, LoopState& loop, const char* received) {
   char line[INPUT_LINE_SIZE];
   snprintf(line, sizeof line, "%s", received);
@@ -216,8 +212,8 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_POSITION: {
       abandonSearch();
       const int r = loadPositionFile(game, received + 9);
-      if (r == -1) printf("Quel Fichier?!\n");
-      else if (r == -2) printf("Erreur\n");
+      if (r == POSITION_FILE_UNREADABLE) printf("Quel Fichier?!\n");
+      else if (r == POSITION_FILE_BAD_MAN) printf("Erreur\n");
       fflush(stdout);
       break;
     }

@@ -1,4 +1,4 @@
-#include "game/status.h"
+#include "protocol/status.h"
 
 #include "search/driver.h"
 

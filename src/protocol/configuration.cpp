@@ -1,4 +1,4 @@
-#include "game/configuration.h"
+#include "protocol/configuration.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "egtb/probe.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
-#include "game/command_loop.h"
+#include "protocol/input_line.h"
 #include "game/number_text.h"
 #include "game/game.h"
 #include "game/thinking.h"

@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdio>
 
+#include "protocol/input_line.h"
+
 struct Game;
 
-constexpr int INPUT_LINE_SIZE = 200;  // a line acts by its first 199 characters; the rest is dropped
 
 // Loop state beside the game.
 struct LoopState {
@@ -20,5 +21,3 @@ int runEngine(Game& game, int argc, char** argv);
 // Dispatches one line as received (its first 199 characters): commands and moves are read
 // upper-cased, file names as sent. Returns false when the loop must end.
 bool dispatchLine(Game& game, LoopState& loop, const char* received);
-// Upper-cases ASCII letters in place.
-void upperCaseLine(char* line);

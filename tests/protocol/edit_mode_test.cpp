@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/edit_mode.h"
+#include "protocol/edit_mode.h"
 #include "game/game.h"
 #include "game/notation.h"
 #include "support/test_game.h"

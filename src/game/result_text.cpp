@@ -1,0 +1,23 @@
+#include "game/result_text.h"
+
+#include <cstdio>
+
+#include "game/game.h"
+#include "game/log.h"
+
+void printResult(const Game& game, int code, const char* line) {
+  switch (code) {
+    case GAME_REFUSED: printf("Illegal move (error): %s\n", line); break;
+    case GAME_NO_MATCH: printf("Illegal move: %s\n", line); break;
+    case GAME_PROMOTE: printf("Illegal move (promote?): %s\n", line); break;
+    case GAME_MATE: printf(game.sideToMove == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n"); break;
+    case GAME_STALEMATE: printf("1/2-1/2 {Stalemate}\n"); break;
+    case GAME_REPETITION: printf("1/2-1/2 {Triple repetition}\n"); break;
+    case GAME_FIFTY_MOVES: printf("1/2-1/2 {50 moves rule}\n"); break;
+    case GAME_MATERIAL: printf("1/2-1/2 {Insufficient material}\n"); break;
+    case GAME_RESIGN: printf("resign\n"); break;
+    default: break;
+  }
+  fflush(stdout);
+  if (code != 0) flushLog();
+}
