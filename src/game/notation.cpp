@@ -7,33 +7,6 @@
 
 namespace {
 
-constexpr int TEXT_ROOM = 64;  // readers look at no more than this many characters
-
-// Upper-cases a bounded copy of the text (ASCII a..z only).
-void upperCopy(const char* text, char* out) {
-  int i = 0;
-  for (; i < TEXT_ROOM - 1 && text[i] != '\0'; ++i) {
-    const char c = text[i];
-    out[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  }
-  out[i] = '\0';
-}
-
-bool isFileChar(char c) { return c >= 'A' && c <= 'H'; }
-bool isRankChar(char c) { return c >= '1' && c <= '8'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-Move promotionOfLetter(char c) {
-  switch (c) {
-    case 'B': case 'F': return MOVE_PROMOTE_BISHOP;
-    case 'C': case 'N': return MOVE_PROMOTE_KNIGHT;
-    case 'D': case 'Q': return MOVE_PROMOTE_QUEEN;
-    case 'R': case 'T': return MOVE_PROMOTE_ROOK;
-    default: return 0;
-  }
-}
-
 void appendText(char* buf, size_t size, const char* text) {
   const size_t used = strnlen(buf, size);
   if (used + 1 >= size) return;
@@ -41,37 +14,6 @@ void appendText(char* buf, size_t size, const char* text) {
 }
 
 }  // namespace
-
-void coordinateText(Move move, char* buf) {
-  const int from = moveFrom(move), to = moveTo(move);
-  buf[0] = char('a' + fileOf(from));
-  buf[1] = char('1' + rankOf(from));
-  buf[2] = char('a' + fileOf(to));
-  buf[3] = char('1' + rankOf(to));
-  int n = 4;
-  if (isPromotion(move)) buf[n++] = pieceLetters[promotionKind(move)];
-  buf[n] = '\0';
-}
-
-Move parseCoordinateMove(const char* text, int side) {
-  char t[TEXT_ROOM];
-  upperCopy(text, t);
-  if (t[0] == 'O' || t[0] == '0') {
-    const bool shortForm = strncmp(t, "O-O", 3) == 0 || strncmp(t, "0-0", 3) == 0;
-    if (shortForm && t[3] != '-') return side == BLACK ? BLACK_CASTLE_SHORT_MOVE : WHITE_CASTLE_SHORT_MOVE;
-    if (strncmp(t, "O-O-O", 5) == 0 || strncmp(t, "0-0-0", 5) == 0)
-      return side == BLACK ? BLACK_CASTLE_LONG_MOVE : WHITE_CASTLE_LONG_MOVE;
-    return 0;
-  }
-  if (strlen(t) < 4) return 0;
-  if (!isFileChar(t[0]) || !isRankChar(t[1]) || !isFileChar(t[2]) || !isRankChar(t[3])) return 0;
-  Move move = makeMoveWord((t[0] - 'A') + 8 * (t[1] - '1'), (t[2] - 'A') + 8 * (t[3] - '1'));
-  if (t[4] == '\0') return move;
-  if (t[4] == 'E' && t[5] == 'P') return move | MOVE_EN_PASSANT;
-  if (t[4] == '=') return move | promotionOfLetter(t[5]);
-  if (isLetter(t[4])) return move | promotionOfLetter(t[4]);
-  return move;
-}
 
 int pieceKindOfLetter(char letter) {
   switch (letter) {
@@ -147,8 +89,8 @@ Move parseAlgebraicMove(const char* text, int side, const Move* list, const Posi
   char piece = 0;
   if ((first >= 'A' && first <= 'Z') || first == 'k' || first == 'q' || first == 'r' || first == 'n')
     piece = char(toupper(static_cast<unsigned char>(first)));
-  char t[TEXT_ROOM];
-  upperCopy(text, t);
+  char t[MOVE_TEXT_ROOM];
+  upperMoveText(text, t);
   int i = 0;
   char destFile = 0, destRank = 0, disamb = 0, promo = 0;
   if (piece) {
@@ -214,11 +156,3 @@ Move parseAlgebraicMove(const char* text, int side, const Move* list, const Posi
   return parseCoordinateMove(coord, side);
 }
 
-void scoreText(char* buf, size_t size, int score) {
-  const char sign = score <= 0 ? '-' : '+';
-  const int m = std::abs(score);
-  if (score == 32761) snprintf(buf, size, " ");
-  else if (m == 32767) snprintf(buf, size, "%cINF ", sign);
-  else if (m > 32000) snprintf(buf, size, "%cMAT%d ", sign, (32700 - m) / 2 + (32700 - m) % 2);
-  else snprintf(buf, size, "%+4.2f ", score / 400.0);
-}

@@ -6,6 +6,7 @@
 
 #include "board/engine_state.h"
 #include "board/position.h"
+#include "book/book.h"
 #include "book/learning.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
@@ -17,6 +18,7 @@
 #include "game/result_text.h"
 #include "game/notation.h"
 #include "protocol/status.h"
+#include "search/driver.h"
 #include "game/number_text.h"
 #include "game/thinking.h"
 #include "game/time_control.h"
@@ -251,6 +253,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
 
 int runEngine(Game& game, int argc, char** argv) {
   LoopState loop;
+  setBookProbe(tryBookMove);
   openLog(argc > 0 ? argv[0] : "quillon");
   initClock();
   signal(SIGINT, SIG_IGN);

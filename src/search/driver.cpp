@@ -5,9 +5,8 @@
 
 #include "board/engine_state.h"
 #include "board/hashkeys.h"
-#include "book/book.h"
 #include "eval/prepare.h"
-#include "game/notation.h"
+#include "board/move_text.h"
 #include "platform/clock.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
@@ -19,6 +18,8 @@ SearchDisplay searchDisplay;
 SearchState searchState;
 
 namespace {
+
+BookProbe bookProbe = nullptr;  // set at start-up, read by the search thread
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
@@ -269,6 +270,8 @@ void printSearchStatus() {
   fflush(stdout);
 }
 
+void setBookProbe(BookProbe probe) { bookProbe = probe; }
+
 SearchOutcome searchPosition(const SearchRequest& request) {
   const int side = request.side, fresh = request.fresh;
   Move* const rootMoves = request.rootMoves;
@@ -281,7 +284,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   computeHashKeys(position);
 
   // Opening book.
-  if (tryBookMove(rootMoves)) {
+  if (bookProbe && bookProbe(rootMoves)) {
     const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
     display.currentRootMove.store(int(rootMoves[0] & 0xFFFF), std::memory_order_relaxed);

@@ -104,6 +104,11 @@ struct SearchOutcome {
   bool fromBook;     // the opening book supplied the move
 };
 
+// The opening book as the search sees it: puts a book move first in the root list and returns
+// true, or false when the book has none. Handed over once at start-up, before any search.
+using BookProbe = bool (*)(Move* rootMoves);
+void setBookProbe(BookProbe probe);
+
 // Searches the request's root and leaves the chosen move first in its list.
 SearchOutcome searchPosition(const SearchRequest& request);
 // Score of `move` for the side to move after it; depth in plies.

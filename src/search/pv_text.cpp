@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "game/notation.h"
+#include "board/move_text.h"
+#include "search/score_text.h"
 #include "search/pv.h"
 
 namespace {
