@@ -14,11 +14,6 @@
 
 namespace {
 
-inline int staticScore(int side, NodeRecord& record) {
-  const int v = evaluate(side, record);
-  return v > SCORE_STATIC_BOUND ? SCORE_STATIC_BOUND : v < -SCORE_STATIC_BOUND ? -SCORE_STATIC_BOUND : v;
-}
-
 // Draw score from the view of S.
 template <int S>
 inline int drawFor() {
@@ -224,7 +219,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Deepest ply.
     if (p == MAX_PLY) {
-      result = staticScore(S, rec);
+      result = evaluate(S, rec);
       goto leave;
     }
 
@@ -286,7 +281,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Mate and stalemate.
     if (searched == 0) {
-      result = inCheck ? p - SCORE_MATE : drawFor<S>();
+      result = inCheck ? matedIn(p) : drawFor<S>();
       storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / 256, p);
       goto leave;
     }

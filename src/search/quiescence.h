@@ -15,7 +15,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   if (material - margin >= beta) return beta;
 
   // Stand pat.
-  const int v = staticScore(S, rec);
+  const int v = evaluate(S, rec);
   if (v > alpha) {
     if (v >= beta) return v;
     alpha = v;
