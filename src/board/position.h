@@ -59,6 +59,14 @@ constexpr bool isPromotion(Move m) { return (m & MOVE_PROMOTION_BIT) != 0; }
 constexpr Move makeMoveWord(int from, int to, Move kind = MOVE_NORMAL) { return Move(from) | Move(to) << 6 | kind; }
 // A listed move is illegal when its low 16 bits read as a negative 16-bit number.
 constexpr bool isIllegalEntry(Move m) { return int16_t(uint16_t(m)) < 0; }
+// The move word's halves: the low half is the move code (squares, kind, illegal
+// mark), the high half a key that the lister writes (ordering key, root score).
+constexpr Move moveCode(Move m) { return m & 0xFFFF; }
+constexpr uint32_t moveKey(Move m) { return m >> 16; }
+constexpr Move withKey(Move m, uint32_t key) { return moveCode(m) | key << 16; }
+// The record's lastMove word: the move code and the slot it captured (EMPTY = none).
+constexpr int32_t lastMoveWord(Move m, int captured) { return int32_t(withKey(m, uint32_t(captured))); }
+constexpr int lastMoveCaptured(int32_t word) { return int(moveKey(uint32_t(word))); }
 // Kind a promotion move gives the pawn: queen, rook, bishop, knight.
 constexpr int promotionKind(Move m) { return int((m >> 12) & 3) + QUEEN; }
 

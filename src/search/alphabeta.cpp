@@ -28,7 +28,7 @@ inline uint64_t recordLock(const NodeRecord& r) {
 inline Move pickMove(Move* list, int i) {
   int best = i;
   for (int k = i + 1; list[k] != 0; ++k)
-    if ((list[k] >> 16) > (list[best] >> 16)) best = k;
+    if (moveKey(list[k]) > moveKey(list[best])) best = k;
   const Move m = list[best];
   list[best] = list[i];
   list[i] = m;
@@ -64,7 +64,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   NodeRecord rec = *parent;
   countNode();
   int captured = EMPTY;
-  move &= 0xFFFF;
+  move = moveCode(move);
   if (move != 0) captured = playMove<O>(move, rec);
   // A node that may search full width probes the table a little later.
   if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, S));
@@ -104,10 +104,10 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       depth += 256;
     } else if (moverIsPawn && rec.phase <= 2 && pawnForks<O>(to)) {
       depth += 256;
-    } else if (captured != EMPTY && (uint32_t(parent->lastMove) >> 16) != EMPTY &&
+    } else if (captured != EMPTY && lastMoveCaptured(parent->lastMove) != EMPTY &&
                to == moveTo(uint32_t(parent->lastMove)) &&
                searchBoard.pieceValue[captured] / 400 ==
-                   searchBoard.pieceValue[uint32_t(parent->lastMove) >> 16] / 400) {
+                   searchBoard.pieceValue[lastMoveCaptured(parent->lastMove)] / 400) {
       depth += 192;
     }
     const int material = S == WHITE ? rec.materialBalance : -rec.materialBalance;
@@ -119,7 +119,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
   // What the children see.
   rec.searchPly = p;
-  rec.lastMove = int32_t(move | uint32_t(captured) << 16);
+  rec.lastMove = lastMoveWord(move, captured);
 
   // Horizon.
   if (depth < 256) {
@@ -243,7 +243,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     int searched = 0;
     const int childBase = flags & INHERITED_FLAGS;
     for (int i = 0; list[i] != 0; ++i) {
-      const Move m = pickMove(list, i) & 0xFFFF;
+      const Move m = moveCode(pickMove(list, i));
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
       int v = -searchNode<O>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best,
                              &rec);

@@ -50,7 +50,7 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
   const int ply = record.searchPly;
   const uint32_t counter = entryMove != 0 ? counterMoveTable[S][entryMove & 0xFFF] : 0xFFFFFFFFu;
   const uint32_t killers = killerTable[S][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
-  const uint32_t killerLow = killers & 0xFFFF, killerHigh = killers >> 16;
+  const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
   const SearchBoard& b = searchBoard;
   const uint32_t* history = historyTable[S];
   for (Move* e = list; *e != 0; ++e) {
@@ -79,7 +79,7 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
         key = history[m & 0xFFF] >> shift;
       }
     }
-    *e = (m & 0xFFFF) | key << 16;
+    *e = withKey(m, key);
   }
 }
 

@@ -29,7 +29,7 @@ inline void updateHistory(int side, Move move, int plies) {
 inline void updateCutoff(int side, Move move, Move entryMove, int ply, int plies) {
   updateHistory(side, move, plies);
   counterMoveTable[side][entryMove & 0xFFF] = uint16_t(move);
-  killerTable[side][ply] = killerTable[side][ply] << 16 | (move & 0xFFFF);
+  killerTable[side][ply] = withKey(move, killerTable[side][ply]);
 }
 
 // Start of a fresh search.

@@ -88,7 +88,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
 
   // Largest key first.
   for (int i = 0; i < n; ++i) {
-    const Move m = pickMove(list, i) & 0xFFFF;
+    const Move m = moveCode(pickMove(list, i));
     const int r = -searchNode<O>(m, 0, depth - 256, -beta, -alpha, &rec);
     if (r == -SCORE_ILLEGAL) continue;
     if (r > alpha) {

@@ -38,6 +38,6 @@ inline SearchResult searchToDepth(Game& game, int depth) {
   exportPosition(game, game.position);
   const int r = think(game);
   engineState.stopRequest.store(0);
-  return SearchResult{int16_t(uint32_t(r) >> 16), Move(r) & 0xFFFF, game.ponderDepth + 1};
+  return SearchResult{int16_t(moveKey(uint32_t(r))), moveCode(Move(r)), game.ponderDepth + 1};
 }
 

@@ -113,7 +113,7 @@ TEST(PrincipalVariation, PublishesAtMost39MovesAndAZero) {
 
 Move keyOf(const Move* list, Move move) {
   for (const Move* e = list; *e; ++e)
-    if ((*e & 0xFFFF) == move) return *e >> 16;
+    if (moveCode(*e) == move) return moveKey(*e);
   return 0xFFFFFFFF;
 }
 
