@@ -41,6 +41,7 @@ constexpr Move MOVE_PROMOTE_ROOK = 0x5000;
 constexpr Move MOVE_PROMOTE_BISHOP = 0x6000;
 constexpr Move MOVE_PROMOTE_KNIGHT = 0x7000;
 constexpr Move MOVE_PROMOTION_BIT = 0x4000;
+constexpr int MOVE_KIND_SHIFT = 12;
 
 constexpr Move WHITE_CASTLE_SHORT_MOVE = 0x1184;  // e1g1
 constexpr Move WHITE_CASTLE_LONG_MOVE = 0x2084;   // e1c1
@@ -68,7 +69,7 @@ constexpr Move withKey(Move m, uint32_t key) { return moveCode(m) | key << 16; }
 constexpr int32_t lastMoveWord(Move m, int captured) { return int32_t(withKey(m, uint32_t(captured))); }
 constexpr int lastMoveCaptured(int32_t word) { return int(moveKey(uint32_t(word))); }
 // Kind a promotion move gives the pawn: queen, rook, bishop, knight.
-constexpr int promotionKind(Move m) { return int((m >> 12) & 3) + QUEEN; }
+constexpr int promotionKind(Move m) { return int((m >> MOVE_KIND_SHIFT) & 3) + QUEEN; }
 
 // Longest list a generator can write for any position that can be set up
 // (at most 16 men a side, each at most a queen's 27 moves), plus the terminator.
@@ -103,6 +104,9 @@ static_assert(sizeof(Position) == 189 * 4, "Position is 189 words");
 
 // Piece letters by kind (both pawn kinds print as P).
 inline constexpr char pieceLetters[] = "KQRBNPP";
+
+// Material value of a pawn; the other values are multiples of it or near them.
+constexpr int PAWN_VALUE = 400;
 
 // Start-up slot layout: square, kind and value of each of the 32 slots.
 extern const int8_t startSquare[32];

@@ -75,12 +75,15 @@ unsigned wholeSecondsSinceStart() {
 
 void thinkingLine(int depth, int score) { printThinking(depth, score, wholeSecondsSinceStart(), 0); }
 
+// An iteration that lost at most this much against the last one may end the search.
+constexpr int SCORE_DROP_TOLERATED = 132;
+
 int shouldStopIterating(int drop, int depth) {
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
-  if (softTimeUp && drop >= -132 && stats.changes <= 2) return 1;
+  if (softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
   if (softTimeUp) return 0;
-  if (stats.completed && drop >= -132) return softLimit < int(1.5 * stats.firstMoveTime) ? 1 : 0;
+  if (stats.completed && drop >= -SCORE_DROP_TOLERATED) return softLimit < int(1.5 * stats.firstMoveTime) ? 1 : 0;
   return 0;
 }
 
@@ -210,7 +213,7 @@ void setTimeLimits(int soft, int hard) {
 }
 
 void resetRootScores(Move* list) {
-  for (Move* e = list; *e != 0; ++e) *e = (*e & 0xFFFF) | 0x80010000u;
+  for (Move* e = list; *e != 0; ++e) *e = withScore(*e, -SCORE_INFINITE);
 }
 
 void sortRootMoves(Move* list) {
@@ -261,6 +264,9 @@ int searchRootMove(int side, Move move, int flags, int depth, int alpha, int bet
   return score;
 }
 
+// A move is easy when every other one scores at least this much worse in a one-ply search.
+constexpr int EASY_MOVE_MARGIN = 2000;
+
 int findEasyMove(int side, Move* list, Position& position) {
   resetRootScores(list);
   position.searchPly = 0;
@@ -276,7 +282,7 @@ int findEasyMove(int side, Move* list, Position& position) {
   sortRootMoves(list);
   const int first = rootScore(list[0]);
   for (int i = 1; list[i] != 0; ++i)
-    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - 2000) return 0;
+    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - EASY_MOVE_MARGIN) return 0;
   return 1;
 }
 
