@@ -102,6 +102,16 @@ struct Position {
 };
 static_assert(sizeof(Position) == 189 * 4, "Position is 189 words");
 
+// The four piece arrays of a Position (words 0..128 and 133..165), as the game
+// record and the search keep them apart from the rest.
+struct PieceArrays {
+  int32_t pieceSquare[32];
+  int32_t board[64];
+  int32_t pieceKind[33];
+  int32_t pieceValue[33];
+};
+static_assert(sizeof(PieceArrays) == 648, "the piece arrays are 162 words");
+
 // Piece letters by kind (both pawn kinds print as P).
 inline constexpr char pieceLetters[] = "KQRBNPP";
 

@@ -1,6 +1,6 @@
 // Static evaluation of the search's current node, for the side to move.
 #pragma once
-#include "search/node.h"
+#include "board/node.h"
 
 // Largest static score: below the mate range and inside a signed 16-bit score field.
 constexpr int SCORE_STATIC_BOUND = 31996;

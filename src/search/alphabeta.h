@@ -1,6 +1,6 @@
 // The alpha-beta node, one template on the side to move.
 #pragma once
-#include "search/node.h"
+#include "board/node.h"
 #include "search/score.h"
 
 constexpr int LEGALITY_FLAG = 0x2;

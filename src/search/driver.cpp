@@ -245,14 +245,9 @@ int keepSingleLegalMove(Move* list) {
 
 int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position) {
   NodeRecord record;
-  memcpy(record.castling, position.castling, sizeof record.castling);
-  memcpy(&record.pieceCount[0], &position.pieceCount[0], sizeof record - sizeof record.castling);
+  loadSearchNode(position, record);
   // The root has no entry move: nothing was captured on the way to it.
-  if (record.lastMove == 0) record.lastMove = int32_t(uint32_t(EMPTY) << 16);
-  memcpy(searchBoard.pieceSquare, position.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, position.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, position.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, position.pieceValue, sizeof searchBoard.pieceValue);
+  if (record.lastMove == 0) record.lastMove = lastMoveWord(0, EMPTY);
   SearchBoard before;
   memcpy(&before, &searchBoard, sizeof before);
   const int score = side == BLACK ? searchWhite(move, flags, depth * PLY, alpha, beta, &record)

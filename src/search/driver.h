@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "search/node.h"
+#include "board/node.h"
 #include "search/score.h"
 
 constexpr int NO_TIME_LIMIT = 25920000;  // thirty days in tenths of a second

@@ -7,7 +7,7 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/prepare.h"
-#include "search/node.h"
+#include "board/node.h"
 
 namespace searchmake {
 

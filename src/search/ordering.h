@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "search/node.h"
+#include "board/node.h"
 
 constexpr int HISTORY_SIZE = 4096;
 constexpr int KILLER_PLIES = 40;

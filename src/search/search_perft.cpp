@@ -40,15 +40,6 @@ uint64_t perftNode(const NodeRecord& rec, const Position* reference, Move entryM
 
 }  // namespace
 
-void loadSearchBoard(const Position& root, NodeRecord& record) {
-  memcpy(record.castling, root.castling, sizeof record.castling);
-  memcpy(&record.pieceCount[0], &root.pieceCount[0], sizeof record - sizeof record.castling);
-  memcpy(searchBoard.pieceSquare, root.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, root.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, root.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, root.pieceValue, sizeof searchBoard.pieceValue);
-}
-
 int compareWithReference(const NodeRecord& rec, const Position& reference) {
   Position ref = reference;
   computeHashKeys(ref);
@@ -86,7 +77,7 @@ uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, 
   Position keyed = root;
   computeHashKeys(keyed);
   NodeRecord record;
-  loadSearchBoard(keyed, record);
+  loadSearchNode(keyed, record);
   PerftRun run{check, 0};
   const uint64_t n = depth <= 0 ? 1
                      : side == WHITE ? perftNode<WHITE>(record, &keyed, entryMove, depth, run)

@@ -22,7 +22,7 @@ Loaded load(const char* fen) {
   l.root = game.position;
   prepareEvaluation(l.root);
   computeHashKeys(l.root);
-  loadSearchBoard(l.root, l.record);
+  loadSearchNode(l.root, l.record);
   return l;
 }
 

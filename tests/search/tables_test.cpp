@@ -123,7 +123,7 @@ TEST(Ordering, KeysByRule) {
   Position root = game.position;
   prepareEvaluation(root);
   NodeRecord rec;
-  loadSearchBoard(root, rec);
+  loadSearchNode(root, rec);
   rec.searchPly = 4;
   memset(historyTable, 0, sizeof historyTable);
   historyMax[WHITE] = 0;
