@@ -5,8 +5,8 @@
 #include <csetjmp>
 #include <cstdint>
 
-#include "board/position.h"
 #include "board/node.h"
+#include "board/position.h"
 #include "search/score.h"
 
 constexpr int NO_TIME_LIMIT = 25920000;  // thirty days in tenths of a second

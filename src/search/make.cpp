@@ -6,16 +6,16 @@ bool boardSquareAttacked(int target, int attacker) {
   return attackingSlot(searchBoard, target, attacker, sideConstants[attacker].firstSlot) >= 0;
 }
 
-int checkingSlot(int M) {
-  const int king = searchBoard.pieceSquare[sideConstants[1 - M].kingSlot];
+int checkingSlot(int mover) {
+  const int king = searchBoard.pieceSquare[sideConstants[1 - mover].kingSlot];
   if (king < 0) return 0;
-  const int slot = attackingSlot(searchBoard, king, M, sideConstants[M].firstSlot + 1);
+  const int slot = attackingSlot(searchBoard, king, mover, sideConstants[mover].firstSlot + 1);
   return slot < 0 ? 0 : slot;
 }
 
-template <int S>
+template <int Side>
 int listSearchMoves(Move* list, Move entryMove, const int32_t* castling) {
-  const int n = listPseudoMoves<S>(searchBoard, castling, list, entryMove);
+  const int n = listPseudoMoves<Side>(searchBoard, castling, list, entryMove);
   list[n] = 0;
   return n;
 }

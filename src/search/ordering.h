@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "board/position.h"
 #include "board/node.h"
+#include "board/position.h"
 
 constexpr int HISTORY_SIZE = 4096;
 constexpr int KILLER_PLIES = 40;

@@ -1,7 +1,7 @@
 // The capture search below the horizon.
 #pragma once
-#include "board/position.h"
 #include "board/node.h"
+#include "board/position.h"
 
 // Searches the captures (and queen promotions) of Side in the position after
 // `entryMove`; the record already carries ply p. Returns a score from Side's view,

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "board/position.h"
 #include "board/node.h"
+#include "board/position.h"
 
 // Leaves of the legal move tree of `depth` plies below `root` with `side` to move;
 // entryMove is the move that led to the root (for en passant), or 0. With `check`,

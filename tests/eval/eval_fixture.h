@@ -8,10 +8,10 @@
 #include <string>
 
 #include "board/engine_state.h"
+#include "board/node.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
 #include "game/game.h"
-#include "board/node.h"
 #include "support/test_game.h"
 
 // One game record for all evaluation tests, built on first use.
