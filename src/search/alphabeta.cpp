@@ -66,6 +66,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(abortJump, 1);
 
   // Own record; the entry move.
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "node entry");
   NodeRecord rec = *parent;
   countNode();
   int captured = EMPTY;
@@ -310,6 +311,7 @@ leave:
 
 takeBack:
   if (move != 0) takeBackMove<Other>(move, captured);
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "take-back");
   return result;
 }
 

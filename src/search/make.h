@@ -261,6 +261,32 @@ inline void takeBackMove(Move move, int captured) {
   if (captured != EMPTY) putBack(captured, to);
 }
 
+// The incremental words recomputed from the SearchBoard alone.
+struct BoardTally {
+  int pieceCount[2];
+  int pawnCount[2];
+  int materialBalance;
+  int nonPawnMaterial[2];
+  int pieceSquareBalance;
+  int pawnFileMask[2];
+};
+BoardTally tallySearchBoard();
+
+// Null when the SearchBoard is consistent and `record` agrees with a fresh
+// computation on it (squares and slots, kinds and values, counts, material,
+// keys, piece-square balance, pawn files), else what differs first.
+const char* searchBoardInconsistency(const NodeRecord& record);
+inline bool searchBoardConsistent(const NodeRecord& record) { return searchBoardInconsistency(record) == nullptr; }
+
+// The debug build checks the board at every node entry and after every take-back.
+#ifdef QUILLON_CHECK_BOARD
+constexpr bool CHECK_SEARCH_BOARD = true;
+#else
+constexpr bool CHECK_SEARCH_BOARD = false;
+#endif
+// Aborts with a message naming `where` when the board and `record` disagree.
+void requireSearchBoardConsistent(const NodeRecord& record, const char* where);
+
 // True when `target` is attacked by `attacker` on the SearchBoard.
 bool boardSquareAttacked(int target, int attacker);
 

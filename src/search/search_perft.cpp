@@ -58,18 +58,9 @@ int compareWithReference(const NodeRecord& rec, const Position& reference) {
   if (rec.pawnHashIndex != ref.pawnHashIndex || rec.pawnHashLock[0] != ref.pawnHashLock[0] ||
       rec.pawnHashLock[1] != ref.pawnHashLock[1])
     return 11;
-  int balance = 0, masks[2] = {0, 0};
-  for (int slot = 0; slot < 32; ++slot) {
-    const int sq = b.pieceSquare[slot];
-    if (sq < 0) continue;
-    const int kind = b.pieceKind[slot];
-    if (slot < 16) balance += whitePieceSquare[kind][sq];
-    else balance -= blackPieceSquare[kind][sq];
-    if (kind == WHITE_PAWN) masks[0] |= 1 << fileOf(sq);
-    if (kind == BLACK_PAWN) masks[1] |= 1 << fileOf(sq);
-  }
-  if (rec.pieceSquareBalance != balance) return 12;
-  if (rec.pawnFileMask[0] != masks[0] || rec.pawnFileMask[1] != masks[1]) return 13;
+  const BoardTally t = tallySearchBoard();
+  if (rec.pieceSquareBalance != t.pieceSquareBalance) return 12;
+  if (rec.pawnFileMask[0] != t.pawnFileMask[0] || rec.pawnFileMask[1] != t.pawnFileMask[1]) return 13;
   return 0;
 }
 
