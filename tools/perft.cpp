@@ -30,7 +30,7 @@ uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
   for (const Move* e = list; *e; ++e) {
     if (isIllegalEntry(*e)) continue;
     Position next = pos;
-    makeSideMove(side, replies, *e & 0xFFFF, &next);
+    makeSideMove(side, replies, moveCode(*e), &next);
     total += perft(next, replies, 1 - side, depth - 1);
   }
   return total;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     if (depth > 1) {
       Move replies[MOVE_LIST_SIZE];
       Position next = game.position;
-      makeSideMove(game.sideToMove, replies, *e & 0xFFFF, &next);
+      makeSideMove(game.sideToMove, replies, moveCode(*e), &next);
       count = perft(next, replies, 1 - game.sideToMove, int(depth) - 1);
     }
     coordinateText(*e, text);

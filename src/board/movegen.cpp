@@ -166,7 +166,7 @@ uint32_t makeMove(Move* list, Move move, Position* pos) {
   int captured = EMPTY;
   if (move != 0) captured = applyMove<M>(p, move);
   if (kingLeftAttacked<M>(p, move)) return move | MOVE_ILLEGAL;
-  p.lastMove = int32_t((move & 0xFFFF) | uint32_t(captured) << 16);
+  p.lastMove = lastMoveWord(move, captured);
   if (list == nullptr) return move;
 
   const int n = listPseudoMoves<O>(p, p.castling, list, move);

@@ -17,12 +17,13 @@ struct SideConstants {
   int pawnStartRank;    // rank a double step starts from
   Move shortCastle, longCastle;
   int colourBits;       // colour bits of the side's board entries
+  int seventhRank;      // rank a pawn promotes from (6 or 1)
 };
 inline constexpr SideConstants sideConstants[2] = {
     {0, 0, WHITE_PAWN, 8, 3, 2, WHITE_SHORT, WHITE_LONG, 0, 1,
-     WHITE_CASTLE_SHORT_MOVE, WHITE_CASTLE_LONG_MOVE, 0x00},
+     WHITE_CASTLE_SHORT_MOVE, WHITE_CASTLE_LONG_MOVE, 0x00, 6},
     {16, 16, BLACK_PAWN, -8, 19, 18, BLACK_SHORT, BLACK_LONG, 7, 6,
-     BLACK_CASTLE_SHORT_MOVE, BLACK_CASTLE_LONG_MOVE, 0x10},
+     BLACK_CASTLE_SHORT_MOVE, BLACK_CASTLE_LONG_MOVE, 0x10, 1},
 };
 
 // The rook's part of a castling move of `side`: its slot, its corner and the square beside the king.

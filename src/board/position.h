@@ -41,6 +41,7 @@ constexpr Move MOVE_PROMOTE_ROOK = 0x5000;
 constexpr Move MOVE_PROMOTE_BISHOP = 0x6000;
 constexpr Move MOVE_PROMOTE_KNIGHT = 0x7000;
 constexpr Move MOVE_PROMOTION_BIT = 0x4000;
+constexpr int MOVE_KIND_SHIFT = 12;
 
 constexpr Move WHITE_CASTLE_SHORT_MOVE = 0x1184;  // e1g1
 constexpr Move WHITE_CASTLE_LONG_MOVE = 0x2084;   // e1c1
@@ -59,8 +60,16 @@ constexpr bool isPromotion(Move m) { return (m & MOVE_PROMOTION_BIT) != 0; }
 constexpr Move makeMoveWord(int from, int to, Move kind = MOVE_NORMAL) { return Move(from) | Move(to) << 6 | kind; }
 // A listed move is illegal when its low 16 bits read as a negative 16-bit number.
 constexpr bool isIllegalEntry(Move m) { return int16_t(uint16_t(m)) < 0; }
+// The move word's halves: the low half is the move code (squares, kind, illegal
+// mark), the high half a key that the lister writes (ordering key, root score).
+constexpr Move moveCode(Move m) { return m & 0xFFFF; }
+constexpr uint32_t moveKey(Move m) { return m >> 16; }
+constexpr Move withKey(Move m, uint32_t key) { return moveCode(m) | key << 16; }
+// The record's lastMove word: the move code and the slot it captured (EMPTY = none).
+constexpr int32_t lastMoveWord(Move m, int captured) { return int32_t(withKey(m, uint32_t(captured))); }
+constexpr int lastMoveCaptured(int32_t word) { return int(moveKey(uint32_t(word))); }
 // Kind a promotion move gives the pawn: queen, rook, bishop, knight.
-constexpr int promotionKind(Move m) { return int((m >> 12) & 3) + QUEEN; }
+constexpr int promotionKind(Move m) { return int((m >> MOVE_KIND_SHIFT) & 3) + QUEEN; }
 
 // Longest list a generator can write for any position that can be set up
 // (at most 16 men a side, each at most a queen's 27 moves), plus the terminator.
@@ -93,8 +102,21 @@ struct Position {
 };
 static_assert(sizeof(Position) == 189 * 4, "Position is 189 words");
 
+// The four piece arrays of a Position (words 0..128 and 133..165), as the game
+// record and the search keep them apart from the rest.
+struct PieceArrays {
+  int32_t pieceSquare[32];
+  int32_t board[64];
+  int32_t pieceKind[33];
+  int32_t pieceValue[33];
+};
+static_assert(sizeof(PieceArrays) == 648, "the piece arrays are 162 words");
+
 // Piece letters by kind (both pawn kinds print as P).
 inline constexpr char pieceLetters[] = "KQRBNPP";
+
+// Material value of a pawn; the other values are multiples of it or near them.
+constexpr int PAWN_VALUE = 400;
 
 // Start-up slot layout: square, kind and value of each of the 32 slots.
 extern const int8_t startSquare[32];

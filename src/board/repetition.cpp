@@ -3,7 +3,7 @@
 #include "board/hashkeys.h"
 
 void clearRepetitionTable(RepetitionTable* table) {
-  for (RepetitionEntry& e : table->entry) e = RepetitionEntry{0, 0, 0, 255};
+  for (RepetitionEntry& e : table->entry) e = RepetitionEntry{0, 0, 0, REPETITION_FREE_PLY};
 }
 
 uint64_t enPassantSalt(int epSquare) {

@@ -8,10 +8,11 @@ struct RepetitionEntry {
   uint32_t lockLow;
   uint32_t lockHigh;
   uint8_t count;  // times the position occurred, 0 = free
-  uint8_t ply;    // 0 for game positions, search ply on the current line, 255 free
+  uint8_t ply;    // 0 for game positions, search ply on the current line, REPETITION_FREE_PLY free
 } __attribute__((packed));
 static_assert(sizeof(RepetitionEntry) == 10, "repetition entries are 10 bytes");
 
+constexpr uint8_t REPETITION_FREE_PLY = 255;
 constexpr int REPETITION_SIZE = 16384;
 constexpr int REPETITION_MASK = REPETITION_SIZE - 1;
 

@@ -1,7 +1,7 @@
 // Ending terms of the evaluation: the phase-3 corrections and the pawnless endings.
 #pragma once
 
-#include "search/node.h"
+#include "board/node.h"
 
 // Accumulators that the phase-3 terms change, all from White's view.
 struct EndgameScores {

@@ -1,11 +1,11 @@
 // Static evaluation of the search's current node, for the side to move.
 #pragma once
-#include "search/node.h"
+#include "board/node.h"
 
 // Largest static score: below the mate range and inside a signed 16-bit score field.
-constexpr int STATIC_SCORE_LIMIT = 31996;
+constexpr int SCORE_STATIC_BOUND = 31996;
 constexpr int clampStaticScore(int v) {
-  return v > STATIC_SCORE_LIMIT ? STATIC_SCORE_LIMIT : v < -STATIC_SCORE_LIMIT ? -STATIC_SCORE_LIMIT : v;
+  return v > SCORE_STATIC_BOUND ? SCORE_STATIC_BOUND : v < -SCORE_STATIC_BOUND ? -SCORE_STATIC_BOUND : v;
 }
 
 // The draw score from White's view: drawScore counts for rootSide; bounded like a static score.

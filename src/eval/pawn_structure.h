@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "search/node.h"
+#include "board/node.h"
 
 // Pawn score from White's view for the current node; sets the leading passers' squares
 // (0 = none), which the caller clears before the call.

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "search/node.h"
+#include "board/node.h"
 
 enum GamePhase : int {
   PHASE_OPENING = 0,

@@ -12,12 +12,7 @@ struct HistoryEntry {
 };
 
 // The game's own board: Position words 0..128 and 133..165.
-struct GameBoard {
-  int32_t pieceSquare[32];
-  int32_t board[64];
-  int32_t pieceKind[33];
-  int32_t pieceValue[33];
-};
+using GameBoard = PieceArrays;
 
 // Longest PositionKey: eight ranks of nine characters plus " w KQkq e3", and the terminator.
 constexpr int SETUP_TEXT_SIZE = 96;

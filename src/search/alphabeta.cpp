@@ -10,69 +10,69 @@
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/quiescence.h"
 #include "search/ttable.h"
 
 namespace {
 
-inline int staticScore(int side, NodeRecord& record) {
-  const int v = evaluate(side, record);
-  return v > SCORE_STATIC_BOUND ? SCORE_STATIC_BOUND : v < -SCORE_STATIC_BOUND ? -SCORE_STATIC_BOUND : v;
-}
+constexpr int FULL_EXTENSION = PLY;
+constexpr int PART_EXTENSION = 3 * PLY / 4;  // recapture and mate threat
+constexpr int FORK_MAX_PHASE = 2;             // pawn forks extend in this phase and below
+constexpr int PIECE_SLOTS = 8;                // a side's first eight slots hold its pieces
+constexpr int FUTILITY_MARGIN = 4400;         // a queen
+constexpr int FUTILITY_REDUCTION = PLY;
+constexpr int REPETITION_MIN_CLOCK = 3;  // fewer reversible plies cannot repeat a position
+constexpr int FIFTY_MOVE_PLIES = 100;
+constexpr int TABLEBASE_MAX_MEN = 3;     // men besides the kings
+constexpr int TABLEBASE_ANY_PLY = 3;     // up to this ply every node probes, deeper only after a capture or promotion
+constexpr int NULL_REDUCTION = 4 * PLY;
+constexpr int IID_MIN_DEPTH = 3 * PLY;
+constexpr int IID_REDUCTION = 2 * PLY;
 
-// Draw score from the view of S.
-template <int S>
+// Draw score from the view of Side.
+template <int Side>
 inline int drawFor() {
-  return searchState.rootSide == S ? searchState.drawScore : -searchState.drawScore;
+  return searchState.rootSide == Side ? searchState.drawScore : -searchState.drawScore;
 }
 
 inline uint64_t recordLock(const NodeRecord& r) {
   return uint64_t(uint32_t(r.hashLock[0])) | uint64_t(uint32_t(r.hashLock[1])) << 32;
 }
 
-// Largest key (unsigned high half) from position i on, first among equals, swapped to i.
-inline Move pickMove(Move* list, int i) {
-  int best = i;
-  for (int k = i + 1; list[k] != 0; ++k)
-    if ((list[k] >> 16) > (list[best] >> 16)) best = k;
-  const Move m = list[best];
-  list[best] = list[i];
-  list[i] = m;
-  return m;
-}
-
 }  // namespace
 
-// True when a pawn of O on `to` (not on the a- or h-file) attacks two pieces of
-// the other side other than pawns.
-template <int O>
+// True when a pawn of Side on `to` (not on the a- or h-file) attacks two pieces
+// of the other side other than pawns.
+template <int Side>
 inline bool pawnForks(int to) {
+  constexpr int Other = 1 - Side;
   if (fileOf(to) == 0 || fileOf(to) == 7) return false;
-  const int a = O == WHITE ? to + 7 : to - 9, b = O == WHITE ? to + 9 : to - 7;
+  const int ahead = to + sideConstants[Side].pawnDir;
+  const int a = ahead - 1, b = ahead + 1;
   if (a < 0 || b > 63) return false;
-  const int first = sideConstants[1 - O].firstSlot;
+  const int first = sideConstants[Other].firstSlot;
   const int ea = searchBoard.board[a], eb = searchBoard.board[b];
-  return ea >= first && ea < first + 8 && eb >= first && eb < first + 8;
+  return ea >= first && ea < first + PIECE_SLOTS && eb >= first && eb < first + PIECE_SLOTS;
 }
 
-#include "search/quiescence.h"
-
-template <int S>
+template <int Side>
 int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
-  constexpr int O = 1 - S;
-  const SideConstants& them = sideConstants[O];
+  constexpr int Other = 1 - Side;
+  const SideConstants& them = sideConstants[Other];
 
   // Clock and stop.
   pollClockWhenDue();
   if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
 
   // Own record; the entry move.
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "node entry");
   NodeRecord rec = *parent;
   countNode();
   int captured = EMPTY;
-  move &= 0xFFFF;
-  if (move != 0) captured = playMove<O>(move, rec);
+  move = moveCode(move);
+  if (move != 0) captured = playMove<Other>(move, rec);
   // A node that may search full width probes the table a little later.
-  if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, S));
+  if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, Side));
 
   int result;
   const int p = parent->searchPly + 1;
@@ -86,7 +86,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   Move list[MOVE_LIST_SIZE];
 
   // Legality of the entry move.
-  if (move != 0 && (flags & LEGALITY_FLAG) && moveLeftKingAttacked<O>(move)) {
+  if (move != 0 && (flags & LEGALITY_FLAG) && moveLeftKingAttacked<Other>(move)) {
     result = SCORE_ILLEGAL;
     goto takeBack;
   }
@@ -96,7 +96,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   if (pvChains[p - 1]->next) pvChains[p - 1]->next->move = 0;
 
   // Check.
-  if (move != 0 && depth >= 0) inCheck = checkingSlot(O);
+  if (move != 0 && depth >= 0) inCheck = checkingSlot(Other);
 
   // Extensions and the futility reduction.
   if (depth >= 0 && p <= searchState.maxExtensionPly) {
@@ -104,31 +104,32 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const int mover = move != 0 ? searchBoard.board[to] : EMPTY;
     const bool moverIsPawn = mover != EMPTY && searchBoard.pieceKind[mover] == them.pawnKind;
     if (inCheck) {
-      depth += 256;
-    } else if (moverIsPawn && rankOf(to) == (O == WHITE ? 6 : 1)) {
-      depth += 256;
-    } else if (moverIsPawn && rec.phase <= 2 && pawnForks<O>(to)) {
-      depth += 256;
-    } else if (captured != EMPTY && (uint32_t(parent->lastMove) >> 16) != EMPTY &&
+      depth += FULL_EXTENSION;
+    } else if (moverIsPawn && rankOf(to) == them.seventhRank) {
+      depth += FULL_EXTENSION;
+    } else if (moverIsPawn && rec.phase <= FORK_MAX_PHASE && pawnForks<Other>(to)) {
+      depth += FULL_EXTENSION;
+    } else if (captured != EMPTY && lastMoveCaptured(parent->lastMove) != EMPTY &&
                to == moveTo(uint32_t(parent->lastMove)) &&
-               searchBoard.pieceValue[captured] / 400 ==
-                   searchBoard.pieceValue[uint32_t(parent->lastMove) >> 16] / 400) {
-      depth += 192;
+               searchBoard.pieceValue[captured] / PAWN_VALUE ==
+                   searchBoard.pieceValue[lastMoveCaptured(parent->lastMove)] / PAWN_VALUE) {
+      depth += PART_EXTENSION;
     }
-    const int material = S == WHITE ? rec.materialBalance : -rec.materialBalance;
-    if (alpha < SCORE_MATE_BOUND && captured == EMPTY && material + 4400 < alpha && !(flags & REDUCED_FLAG)) {
-      depth -= 256;
+    const int material = Side == WHITE ? rec.materialBalance : -rec.materialBalance;
+    if (alpha < SCORE_MATE_BOUND && captured == EMPTY && material + FUTILITY_MARGIN < alpha &&
+        !(flags & REDUCED_FLAG)) {
+      depth -= FUTILITY_REDUCTION;
       flags |= REDUCED_FLAG;
     }
   }
 
   // What the children see.
   rec.searchPly = p;
-  rec.lastMove = int32_t(move | uint32_t(captured) << 16);
+  rec.lastMove = lastMoveWord(move, captured);
 
   // Horizon.
-  if (depth < 256) {
-    result = quiesce<S>(alpha, beta, depth, p, rec, move);
+  if (depth < PLY) {
+    result = quiesce<Side>(alpha, beta, depth, p, rec, move);
     goto takeBack;
   }
 
@@ -141,17 +142,17 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Repetition and fifty moves.
     if (tracksLine) {
-      rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | S) & REPETITION_MASK];
+      rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | Side) & REPETITION_MASK];
       const bool irreversible = captured != EMPTY || moveKind(move) != MOVE_NORMAL ||
                                 (move != 0 && searchBoard.pieceKind[searchBoard.board[moveTo(move)]] > KNIGHT);
       rec.halfmoveClock = irreversible ? 0 : rec.halfmoveClock + 1;
-      if (rec.halfmoveClock > 3 && rep->count != 0 && rep->lockLow == uint32_t(lock) &&
+      if (rec.halfmoveClock > REPETITION_MIN_CLOCK && rep->count != 0 && rep->lockLow == uint32_t(lock) &&
           rep->lockHigh == uint32_t(lock >> 32)) {
-        result = drawFor<S>() - rep->count;
+        result = drawFor<Side>() - rep->count;
         goto leave;
       }
-      if (rec.halfmoveClock == 100) {
-        result = drawFor<S>();
+      if (rec.halfmoveClock == FIFTY_MOVE_PLIES) {
+        result = drawFor<Side>();
         goto leave;
       }
       if (rep->ply >= p) {
@@ -163,10 +164,10 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     // Transposition table.
-    HashEntry& entry = tableEntry(rec.hashIndex, S);
+    HashEntry& entry = tableEntry(rec.hashIndex, Side);
     if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
       hashMove = entry.move;
-      if (entryDepth(entry) >= depth / 256 && entryAgeCurrent(entry)) {
+      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
         const int score = entry.score;
         switch (entryBound(entry)) {
           case BOUND_EXACT:
@@ -193,73 +194,73 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Tablebases.
     if (p < searchDisplay.iterationDepth.load(std::memory_order_relaxed) &&
-        rec.pieceCount[0] + rec.pieceCount[1] + rec.pawnCount[0] + rec.pawnCount[1] <= 3 &&
-        (p <= 3 || captured != EMPTY || isPromotion(move))) {
+        rec.pieceCount[0] + rec.pieceCount[1] + rec.pawnCount[0] + rec.pawnCount[1] <= TABLEBASE_MAX_MEN &&
+        (p <= TABLEBASE_ANY_PLY || captured != EMPTY || isPromotion(move))) {
       if (countTablebaseMaterial(searchBoard.pieceSquare, searchBoard.pieceKind) == 0) {
-        result = drawFor<S>();
+        result = drawFor<Side>();
         goto leave;
       }
       fillTablebasePieces(searchBoard.pieceSquare, searchBoard.pieceKind);
-      const int m = probeTablebase(S, -1);
+      const int m = probeTablebase(Side, -1);
       if (m != TB_NO_VALUE) {
-        result = tablebaseResult(m, p, drawFor<S>());
-        storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / 256, p);
+        result = tablebaseResult(m, p, drawFor<Side>());
+        storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / PLY, p);
         goto leave;
       }
     }
 
     // Null move.
-    if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[S], p, beta)) {
-      const int v = -searchNode<O>(0, (flags & 0x1F00) | NULL_FLAG, depth - 1024, -beta, 1 - beta, &rec);
+    if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[Side], p, beta)) {
+      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - NULL_REDUCTION, -beta, 1 - beta, &rec);
       if (v >= beta) {
-        storeEntry(entry, lock, v, hashMove, BOUND_LOWER, depth / 256, p);
+        storeEntry(entry, lock, v, hashMove, BOUND_LOWER, depth / PLY, p);
         result = v;
         goto leave;
       }
-      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= searchState.maxExtensionPly) depth += 192;
+      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= searchState.maxExtensionPly) depth += PART_EXTENSION;
     }
 
     // Moves.
-    listSearchMoves<S>(list, move, rec.castling);
+    listSearchMoves<Side>(list, move, rec.castling);
 
     // Deepest ply.
     if (p == MAX_PLY) {
-      result = staticScore(S, rec);
+      result = evaluate(Side, rec);
       goto leave;
     }
 
     // Internal iterative deepening.
-    if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= 768 && (flags & PV_FLAG)) {
-      if (move != 0) takeBackMove<O>(move, captured);
-      searchNode<S>(move, flags | IID_FLAG, depthArgument - 512, alpha, beta, parent);
+    if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= IID_MIN_DEPTH && (flags & PV_FLAG)) {
+      if (move != 0) takeBackMove<Other>(move, captured);
+      searchNode<Side>(move, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
       if (move != 0) {
         NodeRecord scratch = *parent;
-        playMove<O>(move, scratch);
+        playMove<Other>(move, scratch);
       }
       hashMove = entry.move;
     }
 
     // The move loop.
-    orderMoves<S>(list, hashMove, move, rec);
-    const int plies = depth / 256;
-    const int childDepth = depth - 256;
+    orderMoves<Side>(list, hashMove, move, rec);
+    const int plies = depth / PLY;
+    const int childDepth = depth - PLY;
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
     int searched = 0;
     const int childBase = flags & INHERITED_FLAGS;
     for (int i = 0; list[i] != 0; ++i) {
-      const Move m = pickMove(list, i) & 0xFFFF;
+      const Move m = moveCode(pickMove(list, i));
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
-      int v = -searchNode<O>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best,
+      int v = -searchNode<Other>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best,
                              &rec);
       if (v == -SCORE_ILLEGAL) continue;
-      if (searched > 0 && v > best && v < beta) v = -searchNode<O>(m, childFlags, childDepth, -beta, -best, &rec);
+      if (searched > 0 && v > best && v < beta) v = -searchNode<Other>(m, childFlags, childDepth, -beta, -best, &rec);
       ++searched;
       lastMove = m;
       if (v > best) {
         if (v >= beta) {
-          updateCutoff(S, m, move, p, plies);
-          storeEntry(entry, lock, v, m, BOUND_LOWER, depth / 256, p);
+          updateCutoff(Side, m, move, p, plies);
+          storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
         }
@@ -271,9 +272,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // One-reply extension.
     if (inCheck && searched == 1 && best == entryAlpha) {
-      const int v = -searchNode<O>(lastMove, flags & INHERITED_FLAGS, depth, -beta, -best, &rec);
+      const int v = -searchNode<Other>(lastMove, flags & INHERITED_FLAGS, depth, -beta, -best, &rec);
       if (v >= beta) {
-        storeEntry(entry, lock, v, lastMove, BOUND_LOWER, depth / 256, p);
+        storeEntry(entry, lock, v, lastMove, BOUND_LOWER, depth / PLY, p);
         result = v;
         goto leave;
       }
@@ -286,29 +287,30 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Mate and stalemate.
     if (searched == 0) {
-      result = inCheck ? p - SCORE_MATE : drawFor<S>();
-      storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / 256, p);
+      result = inCheck ? matedIn(p) : drawFor<Side>();
+      storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / PLY, p);
       goto leave;
     }
 
     if (best == entryAlpha) {
-      storeEntry(entry, lock, best, 0, BOUND_UPPER, depth / 256, p);
+      storeEntry(entry, lock, best, 0, BOUND_UPPER, depth / PLY, p);
     } else {
-      storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / 256, p);
-      updateHistory(S, bestMove, plies);
+      storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / PLY, p);
+      updateHistory(Side, bestMove, plies);
     }
     result = best;
   }
 
 leave:
   // Free the line's claim.
-  if (rep && rep->ply >= p && rep->ply != 255) {
+  if (rep && rep->ply >= p && rep->ply != REPETITION_FREE_PLY) {
     rep->count = 0;
-    rep->ply = 255;
+    rep->ply = REPETITION_FREE_PLY;
   }
 
 takeBack:
-    if (move != 0) takeBackMove<O>(move, captured);
+  if (move != 0) takeBackMove<Other>(move, captured);
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "take-back");
   return result;
 }
 

@@ -1,30 +1,39 @@
 // The alpha-beta node, one template on the side to move.
 #pragma once
-#include "search/node.h"
+#include "board/node.h"
+#include "search/score.h"
 
 constexpr int LEGALITY_FLAG = 0x2;
 constexpr int PV_FLAG = 0x8;
 constexpr int NULL_FLAG = 0x80;
 constexpr int IID_FLAG = 0x400;
 constexpr int REDUCED_FLAG = 0x800;
-constexpr int INHERITED_FLAGS = 0x1F80;
+constexpr int INHERITED_FLAGS = 0x1F80;   // what a child inherits of its parent's flags
+constexpr int NULL_INHERITED_FLAGS = 0x1F00;  // what the null-move search inherits
+
+constexpr int NULL_MIN_DEPTH = 2 * PLY;
+// Tablebase value m of a won (lost) position at ply p scores 2m - p - TB_WIN_BASE
+// (2m + p + TB_LOSS_BASE): a mate distance counted from the node.
+constexpr int TB_WIN_BASE = 32833;
+constexpr int TB_LOSS_BASE = 32832;
 
 // Conditions of the null move: allowed by the table, not in check, two plies
 // left, entered by a real move, two pieces besides pawns and king, room in the
 // ply range, and beta not already a mate bound.
 inline bool nullMoveAllowed(bool allowed, bool inCheck, int depth, Move entryMove, int pieceCount, int ply, int beta) {
-  return allowed && !inCheck && depth >= 512 && entryMove != 0 && pieceCount > 1 && ply <= 38 && beta < 32000;
+  return allowed && !inCheck && depth >= NULL_MIN_DEPTH && entryMove != 0 && pieceCount > 1 && ply < MAX_PLY &&
+         beta < SCORE_MATE_BOUND;
 }
 
 // Score of a tablebase value m (not TB_NO_VALUE) at ply p: a win or loss
 // becomes a mate distance from the node, 0 the draw score.
 inline int tablebaseResult(int m, int ply, int draw) {
-  return m == 0 ? draw : m > 0 ? 2 * m - ply - 32833 : 2 * m + ply + 32832;
+  return m == 0 ? draw : m > 0 ? 2 * m - ply - TB_WIN_BASE : 2 * m + ply + TB_LOSS_BASE;
 }
 
-// Plays `move` of the other side (0 = null move), searches the position with S
+// Plays `move` of the other side (0 = null move), searches the position with Side
 // to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
-template <int S>
+template <int Side>
 int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
 
 inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {

@@ -41,12 +41,15 @@ unsigned centisecondsSinceStart() { return elapsedSince(display.searchStartTime.
 
 void thinkingLine(int depth, int score) { printThinking(depth, score, centisecondsSinceStart(), 0); }
 
+// An iteration that lost at most this much against the last one may end the search.
+constexpr int SCORE_DROP_TOLERATED = 132;
+
 int shouldStopIterating(int drop, int depth) {
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
-  if (searchState.softTimeUp && drop >= -132 && stats.changes <= 2) return 1;
+  if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
   if (searchState.softTimeUp) return 0;
-  if (stats.completed && drop >= -132) return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
+  if (stats.completed && drop >= -SCORE_DROP_TOLERATED) return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
   return 0;
 }
 
@@ -176,7 +179,7 @@ void setTimeLimits(int64_t soft, int64_t hard) {
 }
 
 void resetRootScores(Move* list) {
-  for (Move* e = list; *e != 0; ++e) *e = (*e & 0xFFFF) | 0x80010000u;
+  for (Move* e = list; *e != 0; ++e) *e = withScore(*e, -SCORE_INFINITE);
 }
 
 void sortRootMoves(Move* list) {
@@ -208,14 +211,9 @@ int keepSingleLegalMove(Move* list) {
 
 int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position) {
   NodeRecord record;
-  memcpy(record.castling, position.castling, sizeof record.castling);
-  memcpy(&record.pieceCount[0], &position.pieceCount[0], sizeof record - sizeof record.castling);
+  loadSearchNode(position, record);
   // The root has no entry move: nothing was captured on the way to it.
-  if (record.lastMove == 0) record.lastMove = int32_t(uint32_t(EMPTY) << 16);
-  memcpy(searchBoard.pieceSquare, position.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, position.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, position.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, position.pieceValue, sizeof searchBoard.pieceValue);
+  if (record.lastMove == 0) record.lastMove = lastMoveWord(0, EMPTY);
   SearchBoard before;
   memcpy(&before, &searchBoard, sizeof before);
   const int score = side == BLACK ? searchWhite(move, flags, depth * PLY, alpha, beta, &record)
@@ -226,6 +224,9 @@ int searchRootMove(int side, Move move, int flags, int depth, int alpha, int bet
   }
   return score;
 }
+
+// A move is easy when every other one scores at least this much worse in a one-ply search.
+constexpr int EASY_MOVE_MARGIN = 2000;
 
 int findEasyMove(int side, Move* list, Position& position) {
   resetRootScores(list);
@@ -242,7 +243,7 @@ int findEasyMove(int side, Move* list, Position& position) {
   sortRootMoves(list);
   const int first = rootScore(list[0]);
   for (int i = 1; list[i] != 0; ++i)
-    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - 2000) return 0;
+    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - EASY_MOVE_MARGIN) return 0;
   return 1;
 }
 

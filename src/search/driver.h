@@ -5,19 +5,10 @@
 #include <csetjmp>
 #include <cstdint>
 
+#include "board/node.h"
 #include "board/position.h"
-#include "search/node.h"
+#include "search/score.h"
 
-constexpr int SCORE_INFINITE = 32767;
-constexpr int SCORE_ILLEGAL = 32760;
-constexpr int SCORE_BOOK = 32761;
-constexpr int SCORE_MATE = 32700;
-constexpr int SCORE_MATE_BOUND = 32000;
-constexpr int PLY = 256;
-constexpr int MAX_PLY = 39;
-// Bound of static and draw scores, so that none reaches the mate range or wraps a 16-bit field.
-constexpr int SCORE_STATIC_BOUND = 31996;
-constexpr int DRAW_SCORE_BOUND = 31000;
 constexpr int64_t NO_TIME_LIMIT = 2592000000;  // thirty days in milliseconds
 
 // The nodes read the clock when the node count is a multiple of this.

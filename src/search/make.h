@@ -5,9 +5,9 @@
 
 #include "board/hashkeys.h"
 #include "board/movegen.h"
+#include "board/node.h"
 #include "board/tables.h"
 #include "eval/prepare.h"
-#include "search/node.h"
 
 namespace searchmake {
 
@@ -35,10 +35,16 @@ inline void castleKey(NodeRecord& r, int black) {
   r.hashLock[1] ^= int32_t(uint32_t(l >> 32));
 }
 
-// Piece-square value of a man of side M, signed for White's balance.
-template <int M>
+// Piece-square value of a man of Side, signed for White's balance.
+template <int Side>
 inline int placement(int kind, int sq) {
-  return M == WHITE ? whitePieceSquare[kind][sq] : -blackPieceSquare[kind][sq];
+  return Side == WHITE ? whitePieceSquare[kind][sq] : -blackPieceSquare[kind][sq];
+}
+
+// A material value of Side, signed for White's balance.
+template <int Side>
+constexpr int forWhite(int value) {
+  return Side == WHITE ? value : -value;
 }
 
 // True when a pawn of `side` stands on ranks 2..7 of `file`.
@@ -51,210 +57,259 @@ inline bool pawnOnFile(int side, int file) {
   return false;
 }
 
-template <int M>
+// The three ways a man changes place. Each keeps the board, the keys, the pawn
+// keys, the piece-square balance, the material words and the pawn file masks.
+
+// Takes the man in `slot` of Side off `sq`.
+template <int Side>
+inline void lift(NodeRecord& r, int slot, int sq) {
+  SearchBoard& b = searchBoard;
+  const int kind = b.pieceKind[slot], value = b.pieceValue[slot];
+  b.board[sq] = EMPTY;
+  b.pieceSquare[slot] = -1;
+  key(r, Side, kind, sq);
+  r.pieceSquareBalance -= placement<Side>(kind, sq);
+  r.materialBalance -= forWhite<Side>(value);
+  if (kind == sideConstants[Side].pawnKind) {
+    pawnKey(r, Side, sq);
+    --r.pawnCount[Side];
+    if (!pawnOnFile(Side, fileOf(sq))) r.pawnFileMask[Side] &= ~(1 << fileOf(sq));
+  } else {
+    --r.pieceCount[Side];
+    r.nonPawnMaterial[Side] -= value;
+  }
+}
+
+// Puts the man in `slot` of Side on the empty `sq` as `kind` worth `value`.
+template <int Side>
+inline void drop(NodeRecord& r, int slot, int kind, int value, int sq) {
+  SearchBoard& b = searchBoard;
+  b.board[sq] = slot;
+  b.pieceSquare[slot] = sq;
+  b.pieceKind[slot] = kind;
+  b.pieceValue[slot] = value;
+  key(r, Side, kind, sq);
+  r.pieceSquareBalance += placement<Side>(kind, sq);
+  r.materialBalance += forWhite<Side>(value);
+  if (kind == sideConstants[Side].pawnKind) {
+    pawnKey(r, Side, sq);
+    ++r.pawnCount[Side];
+    r.pawnFileMask[Side] |= 1 << fileOf(sq);
+  } else {
+    ++r.pieceCount[Side];
+    r.nonPawnMaterial[Side] += value;
+  }
+}
+
+// Moves the man in `slot` of Side from `from` to the empty `to`.
+template <int Side>
+inline void shift(NodeRecord& r, int slot, int from, int to) {
+  SearchBoard& b = searchBoard;
+  const int kind = b.pieceKind[slot];
+  b.board[from] = EMPTY;
+  b.board[to] = slot;
+  b.pieceSquare[slot] = to;
+  key(r, Side, kind, from);
+  key(r, Side, kind, to);
+  r.pieceSquareBalance += placement<Side>(kind, to) - placement<Side>(kind, from);
+  if (kind == sideConstants[Side].pawnKind) {
+    pawnKey(r, Side, from);
+    pawnKey(r, Side, to);
+    if (fileOf(from) != fileOf(to)) {
+      r.pawnFileMask[Side] |= 1 << fileOf(to);
+      if (!pawnOnFile(Side, fileOf(from))) r.pawnFileMask[Side] &= ~(1 << fileOf(from));
+    }
+  }
+}
+
+// Sets castling state `index` of Side, with the keys of the states before and after.
+template <int Side>
+inline void setCastling(NodeRecord& r, int index, int32_t state) {
+  castleKey(r, Side);
+  r.castling[index] = state;
+  castleKey(r, Side);
+}
+
+// A rook of Side in `slot` moved or was taken: its wing's right is lost.
+template <int Side>
 inline void loseRookRight(NodeRecord& r, int slot) {
-  const SideConstants& c = sideConstants[M];
-  int index = -1;
-  if (slot == c.shortRookSlot && r.castling[c.shortCastleIndex] == CASTLE_ALLOWED) index = c.shortCastleIndex;
-  else if (slot == c.longRookSlot && r.castling[c.longCastleIndex] == CASTLE_ALLOWED) index = c.longCastleIndex;
-  if (index < 0) return;
-  castleKey(r, M);
-  r.castling[index] = CASTLE_LOST;
-  castleKey(r, M);
+  const SideConstants& c = sideConstants[Side];
+  if (slot == c.shortRookSlot && r.castling[c.shortCastleIndex] == CASTLE_ALLOWED)
+    setCastling<Side>(r, c.shortCastleIndex, CASTLE_LOST);
+  else if (slot == c.longRookSlot && r.castling[c.longCastleIndex] == CASTLE_ALLOWED)
+    setCastling<Side>(r, c.longCastleIndex, CASTLE_LOST);
+}
+
+// Side moved the man in `slot` by an ordinary move: a king move loses both rights.
+template <int Side>
+inline void loseMoverRights(NodeRecord& r, int slot) {
+  const SideConstants& me = sideConstants[Side];
+  if (r.castling[me.shortCastleIndex] != CASTLE_ALLOWED && r.castling[me.longCastleIndex] != CASTLE_ALLOWED) return;
+  if (slot != me.kingSlot) {
+    loseRookRight<Side>(r, slot);
+    return;
+  }
+  castleKey(r, Side);
+  r.castling[me.shortCastleIndex] = CASTLE_LOST;
+  r.castling[me.longCastleIndex] = CASTLE_LOST;
+  castleKey(r, Side);
+}
+
+// Side castled (the king has moved already): the castled wing is done, the other lost, the rook moves.
+template <int Side>
+inline void castle(NodeRecord& r, Move move) {
+  const SideConstants& me = sideConstants[Side];
+  const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
+  castleKey(r, Side);
+  r.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
+  r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
+  castleKey(r, Side);
+  const CastlingRook rook = castlingRook(Side, move);
+  shift<Side>(r, rook.slot, rook.corner, rook.dest);
+}
+
+// The pawn of Side in `slot` on `sq` becomes the promotion's piece, valued like
+// the start layout's queen, rook, bishop or knight.
+template <int Side>
+inline void promote(NodeRecord& r, int slot, int sq, Move move) {
+  static constexpr int valueSlot[4] = {1, 2, 4, 6};
+  const int index = promotionKind(move) - QUEEN;
+  const int value = searchBoard.pieceValue[valueSlot[index]];
+  lift<Side>(r, slot, sq);
+  drop<Side>(r, slot, QUEEN + index, value, sq);
+}
+
+// After a capture by Side: plies spent materially ahead of the root are charged
+// to the side behind once the lead is gone.
+template <int Side>
+inline void chargeDeficit(NodeRecord& r) {
+  const int now = r.materialBalance / PAWN_VALUE, root = rootMaterial / PAWN_VALUE;
+  if (Side == WHITE ? now > root : now < root) {
+    r.deficitPly = r.searchPly;
+  } else if (r.deficitPly != 0) {
+    (Side == WHITE ? r.tallyBlack : r.tallyWhite) += r.searchPly - r.deficitPly - 1;
+    r.deficitPly = 0;
+  }
+}
+
+// Board only: `slot` stands on `sq` again.
+inline void putBack(int slot, int sq) {
+  searchBoard.board[sq] = slot;
+  searchBoard.pieceSquare[slot] = sq;
 }
 
 }  // namespace searchmake
 
-// Plays `move` of side M on the SearchBoard and the record; returns the captured slot (EMPTY = none).
-template <int M>
+// Plays `move` of Side on the SearchBoard and the record; returns the captured slot (EMPTY = none).
+template <int Side>
 inline int playMove(Move move, NodeRecord& r) {
   using namespace searchmake;
-  constexpr int N = 1 - M;
-  const SideConstants& me = sideConstants[M];
-  SearchBoard& b = searchBoard;
+  constexpr int Other = 1 - Side;
   const int from = moveFrom(move), to = moveTo(move);
-  const int q = b.board[from];
-  const int kind = b.pieceKind[q];
-  b.board[from] = EMPTY;
-  int c = b.board[to];
-  b.board[to] = q;
-  b.pieceSquare[q] = to;
-  key(r, M, kind, from);
-  key(r, M, kind, to);
-  const bool pawn = kind == me.pawnKind;
-  if (pawn) {
-    pawnKey(r, M, from);
-    pawnKey(r, M, to);
+  const int mover = searchBoard.board[from];
+  int captured = searchBoard.board[to];
+  if (captured != EMPTY) {
+    lift<Other>(r, captured, to);
+    loseRookRight<Other>(r, captured);
+    chargeDeficit<Side>(r);
   }
-  r.pieceSquareBalance += placement<M>(kind, to) - placement<M>(kind, from);
-  if (c != EMPTY) {
-    const int ck = b.pieceKind[c];
-    const int v = b.pieceValue[c];
-    b.pieceSquare[c] = -1;
-    r.materialBalance += M == WHITE ? v : -v;
-    const bool victimPawn = ck == sideConstants[N].pawnKind;
-    if (victimPawn) {
-      --r.pawnCount[N];
-    } else {
-      --r.pieceCount[N];
-      r.nonPawnMaterial[N] -= v;
-    }
-    loseRookRight<N>(r, c);
-    key(r, N, ck, to);
-    if (victimPawn) pawnKey(r, N, to);
-    r.pieceSquareBalance -= placement<N>(ck, to);
-    if (pawn) {
-      r.pawnFileMask[M] |= 1 << fileOf(to);
-      if (!pawnOnFile(M, fileOf(from))) r.pawnFileMask[M] &= ~(1 << fileOf(from));
-    }
-    if (victimPawn && !pawnOnFile(N, fileOf(to))) r.pawnFileMask[N] &= ~(1 << fileOf(to));
-    // Plies spent materially ahead of the root are charged to the side behind.
-    if (M == WHITE) {
-      if (r.materialBalance / 400 > rootMaterial / 400) {
-        r.deficitPly = r.searchPly;
-      } else if (r.deficitPly != 0) {
-        r.tallyBlack += r.searchPly - r.deficitPly - 1;
-        r.deficitPly = 0;
-      }
-    } else {
-      if (r.materialBalance / 400 < rootMaterial / 400) {
-        r.deficitPly = r.searchPly;
-      } else if (r.deficitPly != 0) {
-        r.tallyWhite += r.searchPly - r.deficitPly - 1;
-        r.deficitPly = 0;
-      }
-    }
-  }
+  shift<Side>(r, mover, from, to);
   switch (moveKind(move)) {
-    case MOVE_NORMAL:
-      if (r.castling[me.shortCastleIndex] == CASTLE_ALLOWED || r.castling[me.longCastleIndex] == CASTLE_ALLOWED) {
-        if (q == me.kingSlot) {
-          castleKey(r, M);
-          r.castling[me.shortCastleIndex] = CASTLE_LOST;
-          r.castling[me.longCastleIndex] = CASTLE_LOST;
-          castleKey(r, M);
-        } else {
-          loseRookRight<M>(r, q);
-        }
-      }
-      break;
+    case MOVE_NORMAL: loseMoverRights<Side>(r, mover); break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      const CastlingRook rook = moveCastlingRook(b, M, move, false);
-      const int corner = rook.corner, dest = rook.dest;
-      castleKey(r, M);
-      r.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
-      r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
-      castleKey(r, M);
-      key(r, M, ROOK, corner);
-      key(r, M, ROOK, dest);
-      r.pieceSquareBalance += placement<M>(ROOK, dest) - placement<M>(ROOK, corner);
-      break;
-    }
+    case MOVE_CASTLE_LONG: castle<Side>(r, move); break;
     case MOVE_EN_PASSANT: {
-      const int victimSq = to - me.pawnDir;
-      c = b.board[victimSq];
-      if (c != EMPTY) {
-        const int vk = b.pieceKind[c];
-        const int v = b.pieceValue[c];
-        b.board[victimSq] = EMPTY;
-        b.pieceSquare[c] = -1;
-        r.materialBalance += M == WHITE ? v : -v;
-        --r.pawnCount[N];
-        key(r, N, vk, victimSq);
-        pawnKey(r, N, victimSq);
-        r.pieceSquareBalance -= placement<N>(vk, victimSq);
-        r.pawnFileMask[M] |= 1 << fileOf(to);
-        if (!pawnOnFile(M, fileOf(from))) r.pawnFileMask[M] &= ~(1 << fileOf(from));
-        if (!pawnOnFile(N, fileOf(victimSq))) r.pawnFileMask[N] &= ~(1 << fileOf(victimSq));
-      }
+      const int victimSq = to - sideConstants[Side].pawnDir;
+      captured = searchBoard.board[victimSq];
+      if (captured != EMPTY) lift<Other>(r, captured, victimSq);
       break;
     }
-    default: {  // promotions
-      static constexpr int valueSlot[4] = {1, 2, 4, 6};
-      const int index = int((move >> 12) & 3);
-      const int newKind = QUEEN + index;
-      const int v = b.pieceValue[valueSlot[index]];
-      b.pieceKind[q] = newKind;
-      --r.pawnCount[M];
-      ++r.pieceCount[M];
-      r.nonPawnMaterial[M] += v;
-      r.materialBalance += M == WHITE ? v - b.pieceValue[q] : b.pieceValue[q] - v;
-      b.pieceValue[q] = v;
-      key(r, M, me.pawnKind, to);
-      key(r, M, newKind, to);
-      pawnKey(r, M, to);
-      r.pieceSquareBalance += placement<M>(newKind, to) - placement<M>(me.pawnKind, to);
-      if (!pawnOnFile(M, fileOf(to))) r.pawnFileMask[M] &= ~(1 << fileOf(to));
-      break;
-    }
+    default: promote<Side>(r, mover, to, move); break;
   }
-  return c;
+  return captured;
 }
 
-// Restores the SearchBoard after playMove<M>(move) captured slot c.
-template <int M>
-inline void takeBackMove(Move move, int c) {
-  const SideConstants& me = sideConstants[M];
+// Restores the SearchBoard after playMove<Side>(move) captured `captured`: the
+// steps of the play undone in reverse, on the board only.
+template <int Side>
+inline void takeBackMove(Move move, int captured) {
+  using namespace searchmake;
+  const SideConstants& me = sideConstants[Side];
   SearchBoard& b = searchBoard;
   const int from = moveFrom(move), to = moveTo(move);
-  const int q = b.board[to];
-  b.board[from] = q;
-  b.pieceSquare[q] = from;
-  b.board[to] = EMPTY;
+  const int mover = b.board[to];
   switch (moveKind(move)) {
-    case MOVE_NORMAL:
-      if (c != EMPTY) {
-        b.board[to] = c;
-        b.pieceSquare[c] = to;
-      }
-      break;
+    case MOVE_NORMAL: break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG:
-      moveCastlingRook(b, M, move, true);
+    case MOVE_CASTLE_LONG: {
+      const CastlingRook rook = castlingRook(Side, move);
+      b.board[rook.dest] = EMPTY;
+      putBack(rook.slot, rook.corner);
       break;
+    }
     case MOVE_EN_PASSANT:
-      if (c != EMPTY) {
-        const int victimSq = to - me.pawnDir;
-        b.board[victimSq] = c;
-        b.pieceSquare[c] = victimSq;
-      }
+      if (captured != EMPTY) putBack(captured, to - me.pawnDir);
+      captured = EMPTY;  // the victim is back; the to-square stays empty
       break;
     default:
-      if (c != EMPTY) {
-        b.board[to] = c;
-        b.pieceSquare[c] = to;
-      }
-      b.pieceKind[q] = me.pawnKind;
-      b.pieceValue[q] = 400;
+      b.pieceKind[mover] = me.pawnKind;
+      b.pieceValue[mover] = PAWN_VALUE;
       break;
   }
+  b.board[to] = EMPTY;
+  putBack(mover, from);
+  if (captured != EMPTY) putBack(captured, to);
 }
+
+// The incremental words recomputed from the SearchBoard alone.
+struct BoardTally {
+  int pieceCount[2];
+  int pawnCount[2];
+  int materialBalance;
+  int nonPawnMaterial[2];
+  int pieceSquareBalance;
+  int pawnFileMask[2];
+};
+BoardTally tallySearchBoard();
+
+// Null when the SearchBoard is consistent and `record` agrees with a fresh
+// computation on it (squares and slots, kinds and values, counts, material,
+// keys, piece-square balance, pawn files), else what differs first.
+const char* searchBoardInconsistency(const NodeRecord& record);
+inline bool searchBoardConsistent(const NodeRecord& record) { return searchBoardInconsistency(record) == nullptr; }
+
+// The debug build checks the board at every node entry and after every take-back.
+#ifdef QUILLON_CHECK_BOARD
+constexpr bool CHECK_SEARCH_BOARD = true;
+#else
+constexpr bool CHECK_SEARCH_BOARD = false;
+#endif
+// Aborts with a message naming `where` when the board and `record` disagree.
+void requireSearchBoardConsistent(const NodeRecord& record, const char* where);
 
 // True when `target` is attacked by `attacker` on the SearchBoard.
 bool boardSquareAttacked(int target, int attacker);
 
-// True when M's move just played left M's king attacked (castling: the king's
-// to-square, the square crossed, then its from-square).
-template <int M>
+// True when Side's move just played left Side's king attacked (castling: the
+// king's to-square, the square crossed, then its from-square).
+template <int Side>
 inline bool moveLeftKingAttacked(Move move) {
-  constexpr int N = 1 - M;
+  constexpr int Other = 1 - Side;
   const Move kind = moveKind(move);
   if (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG) {
     const int to = moveTo(move);
-    return boardSquareAttacked(to, N) || boardSquareAttacked(kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, N) ||
-           boardSquareAttacked(moveFrom(move), N);
+    return boardSquareAttacked(to, Other) || boardSquareAttacked(kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other) ||
+           boardSquareAttacked(moveFrom(move), Other);
   }
-  const int kingSq = searchBoard.pieceSquare[sideConstants[M].kingSlot];
-  return kingSq >= 0 && boardSquareAttacked(kingSq, N);
+  const int kingSq = searchBoard.pieceSquare[sideConstants[Side].kingSlot];
+  return kingSq >= 0 && boardSquareAttacked(kingSq, Other);
 }
 
-// The first slot of M after its king that attacks N's king, or 0.
-int checkingSlot(int M);
+// The first slot of `mover` after its king that attacks the other king, or 0.
+int checkingSlot(int mover);
 
-// Lists the pseudo-legal moves of side S in the generators' order; en passant
+// Lists the pseudo-legal moves of Side in the generators' order; en passant
 // after `entryMove` when it was a double step, castling by the record's states.
 // Returns the count; the list ends with 0.
-template <int S>
+template <int Side>
 int listSearchMoves(Move* list, Move entryMove, const int32_t* castling);

@@ -12,11 +12,27 @@ int historyShift = 0;
 
 namespace {
 
-// True when `to` is attacked by a pawn of the side other than S.
-template <int S>
+// Ordering keys, largest first: the hash move, promotions (queen first), captures
+// by gain, the counter move, the two killers, then the history counters scaled
+// below the killers. A piece moved or traded down onto a square an enemy pawn
+// attacks goes last.
+constexpr uint32_t KEY_HASH_MOVE = 65535;
+constexpr uint32_t KEY_PROMOTION = 65530;  // minus the kind field: 4 for a queen .. 7 for a knight
+constexpr uint32_t KEY_CAPTURE = 65520;    // plus the gain in pawns
+constexpr uint32_t KEY_COUNTER_MOVE = 65511;
+constexpr uint32_t KEY_KILLER = 65509;
+constexpr uint32_t KEY_OLDER_KILLER = 65508;
+constexpr uint32_t KEY_PAWN_ATTACKED = 0;
+constexpr int HISTORY_KEY_BITS = 15;        // history counters are shifted to fit below the killers
+constexpr int PAWN_THREAT_MIN_VALUE = 512;  // a pawn attack matters to anything worth more than a pawn
+constexpr uint32_t NO_COUNTER_MOVE = 0xFFFFFFFFu;
+constexpr int HISTORY_AGE_SHIFT = 8;  // each search keeps 1/256 of the old counters
+
+// True when `to` is attacked by a pawn of the side other than Side.
+template <int Side>
 inline bool enemyPawnAttacks(int to) {
   const SearchBoard& b = searchBoard;
-  if (S == WHITE) {
+  if (Side == WHITE) {
     if (to > 55) return false;
     if (fileOf(to) != 0) {
       const int e = b.board[to + 7];
@@ -42,44 +58,45 @@ inline bool enemyPawnAttacks(int to) {
 
 }  // namespace
 
-template <int S>
+template <int Side>
 void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record) {
   int shift = 0;
-  for (uint32_t rest = historyMax[S] >> 15; rest != 0; rest >>= 1) ++shift;
+  for (uint32_t rest = historyMax[Side] >> HISTORY_KEY_BITS; rest != 0; rest >>= 1) ++shift;
   historyShift = shift;
   const int ply = record.searchPly;
-  const uint32_t counter = entryMove != 0 ? counterMoveTable[S][entryMove & 0xFFF] : 0xFFFFFFFFu;
-  const uint32_t killers = killerTable[S][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
-  const uint32_t killerLow = killers & 0xFFFF, killerHigh = killers >> 16;
+  const uint32_t counter = entryMove != 0 ? counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
+  const uint32_t killers = killerTable[Side][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
+  const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
   const SearchBoard& b = searchBoard;
-  const uint32_t* history = historyTable[S];
+  const uint32_t* history = historyTable[Side];
   for (Move* e = list; *e != 0; ++e) {
     const Move m = *e;
     uint32_t key;
     if (m == hashMove) {
-      key = 65535;
+      key = KEY_HASH_MOVE;
     } else if (m & MOVE_PROMOTION_BIT) {
-      key = 65530 - (m >> 12);
+      key = KEY_PROMOTION - (m >> MOVE_KIND_SHIFT);
     } else {
       const int to = moveTo(m);
       const int victim = b.board[to];
       const int attacker = b.board[moveFrom(m)];
       if (victim != EMPTY) {
-        const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / 400;
-        key = gain < 0 && enemyPawnAttacks<S>(to) ? 0 : uint16_t(65520 + gain);
-      } else if (b.pieceValue[attacker] > 512 && b.pieceKind[attacker] <= KNIGHT && enemyPawnAttacks<S>(to)) {
-        key = 0;
+        const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / PAWN_VALUE;
+        key = gain < 0 && enemyPawnAttacks<Side>(to) ? KEY_PAWN_ATTACKED : uint16_t(KEY_CAPTURE + gain);
+      } else if (b.pieceValue[attacker] > PAWN_THREAT_MIN_VALUE && b.pieceKind[attacker] <= KNIGHT &&
+               enemyPawnAttacks<Side>(to)) {
+        key = KEY_PAWN_ATTACKED;
       } else if (m == counter) {
-        key = 65511;
+        key = KEY_COUNTER_MOVE;
       } else if (m == killerLow) {
-        key = 65509;
+        key = KEY_KILLER;
       } else if (m == killerHigh) {
-        key = 65508;
+        key = KEY_OLDER_KILLER;
       } else {
-        key = history[m & 0xFFF] >> shift;
+        key = history[m & MOVE_SQUARES_MASK] >> shift;
       }
     }
-    *e = (m & 0xFFFF) | key << 16;
+    *e = withKey(m, key);
   }
 }
 
@@ -88,8 +105,8 @@ template void orderMoves<BLACK>(Move*, Move, Move, const NodeRecord&);
 
 void ageHistory() {
   for (int side = 0; side < 2; ++side) {
-    for (uint32_t& c : historyTable[side]) c >>= 8;
-    historyMax[side] >>= 8;
+    for (uint32_t& c : historyTable[side]) c >>= HISTORY_AGE_SHIFT;
+    historyMax[side] >>= HISTORY_AGE_SHIFT;
   }
   historyShift = 0;
 }

@@ -63,7 +63,7 @@ void storePVInTable(int side, const Position& pos) {
     e.lockHigh = uint32_t(lock >> 32);
     e.move = uint16_t(line[i]);
     e.age = tableAge;
-    const uint32_t r = makeSideMove(side, scratch, line[i] & 0xFFFF, &copy);
+    const uint32_t r = makeSideMove(side, scratch, moveCode(line[i]), &copy);
     if (isIllegalEntry(r)) break;
     side = 1 - side;
   }

@@ -40,15 +40,6 @@ uint64_t perftNode(const NodeRecord& rec, const Position* reference, Move entryM
 
 }  // namespace
 
-void loadSearchBoard(const Position& root, NodeRecord& record) {
-  memcpy(record.castling, root.castling, sizeof record.castling);
-  memcpy(&record.pieceCount[0], &root.pieceCount[0], sizeof record - sizeof record.castling);
-  memcpy(searchBoard.pieceSquare, root.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, root.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, root.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, root.pieceValue, sizeof searchBoard.pieceValue);
-}
-
 int compareWithReference(const NodeRecord& rec, const Position& reference) {
   Position ref = reference;
   computeHashKeys(ref);
@@ -67,18 +58,9 @@ int compareWithReference(const NodeRecord& rec, const Position& reference) {
   if (rec.pawnHashIndex != ref.pawnHashIndex || rec.pawnHashLock[0] != ref.pawnHashLock[0] ||
       rec.pawnHashLock[1] != ref.pawnHashLock[1])
     return 11;
-  int balance = 0, masks[2] = {0, 0};
-  for (int slot = 0; slot < 32; ++slot) {
-    const int sq = b.pieceSquare[slot];
-    if (sq < 0) continue;
-    const int kind = b.pieceKind[slot];
-    if (slot < 16) balance += whitePieceSquare[kind][sq];
-    else balance -= blackPieceSquare[kind][sq];
-    if (kind == WHITE_PAWN) masks[0] |= 1 << fileOf(sq);
-    if (kind == BLACK_PAWN) masks[1] |= 1 << fileOf(sq);
-  }
-  if (rec.pieceSquareBalance != balance) return 12;
-  if (rec.pawnFileMask[0] != masks[0] || rec.pawnFileMask[1] != masks[1]) return 13;
+  const BoardTally t = tallySearchBoard();
+  if (rec.pieceSquareBalance != t.pieceSquareBalance) return 12;
+  if (rec.pawnFileMask[0] != t.pawnFileMask[0] || rec.pawnFileMask[1] != t.pawnFileMask[1]) return 13;
   return 0;
 }
 
@@ -86,7 +68,7 @@ uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, 
   Position keyed = root;
   computeHashKeys(keyed);
   NodeRecord record;
-  loadSearchBoard(keyed, record);
+  loadSearchNode(keyed, record);
   PerftRun run{check, 0};
   const uint64_t n = depth <= 0 ? 1
                      : side == WHITE ? perftNode<WHITE>(record, &keyed, entryMove, depth, run)

@@ -3,11 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "board/node.h"
 #include "board/position.h"
-#include "search/node.h"
 
-// Loads the SearchBoard from `root`, whose words must be prepared (prepareEvaluation).
-void loadSearchBoard(const Position& root, NodeRecord& record);
 // Leaves of the legal move tree of `depth` plies below `root` with `side` to move;
 // entryMove is the move that led to the root (for en passant), or 0. With `check`,
 // *mismatches counts the plays after which a word differs from the reference.

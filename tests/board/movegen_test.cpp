@@ -44,7 +44,7 @@ uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
       continue;
     }
     Position next = pos;
-    makeSideMove(side, replies, *e & 0xFFFF, &next);
+    makeSideMove(side, replies, moveCode(*e), &next);
     total += perft(next, replies, 1 - side, depth - 1);
   }
   return total;
@@ -141,7 +141,7 @@ TEST(MoveGen, EnPassantOnlyAfterTheDoubleStepAndNeverExposingTheKing) {
   EXPECT_EQ(p.board[35], EMPTY);
   EXPECT_EQ(p.pieceSquare[27], -1);
   EXPECT_EQ(p.pawnCount[1], 0);
-  EXPECT_EQ(uint32_t(p.lastMove) >> 16, 27u);
+  EXPECT_EQ(lastMoveCaptured(p.lastMove), 27);
 }
 
 TEST(MoveGen, IllegalMoveChangesNothingAndPinsStayMarked) {

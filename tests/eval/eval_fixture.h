@@ -8,40 +8,14 @@
 #include <string>
 
 #include "board/engine_state.h"
+#include "board/node.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
 #include "game/game.h"
-#include "search/node.h"
 #include "support/test_game.h"
 
 // One game record for all evaluation tests, built on first use.
 inline Game& evalTestGame() { return sharedTestGame(); }
-
-// Copies the piece arrays of `pos` into searchBoard and its 27 record words into `node`.
-inline void loadSearchNode(const Position& pos, NodeRecord& node) {
-  memcpy(searchBoard.pieceSquare, pos.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, pos.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, pos.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, pos.pieceValue, sizeof searchBoard.pieceValue);
-  memcpy(node.castling, pos.castling, sizeof node.castling);
-  node.pieceCount[0] = pos.pieceCount[0], node.pieceCount[1] = pos.pieceCount[1];
-  node.pawnCount[0] = pos.pawnCount[0], node.pawnCount[1] = pos.pawnCount[1];
-  node.hashIndex = pos.hashIndex;
-  node.hashLock[0] = pos.hashLock[0], node.hashLock[1] = pos.hashLock[1];
-  node.pawnHashIndex = pos.pawnHashIndex;
-  node.pawnHashLock[0] = pos.pawnHashLock[0], node.pawnHashLock[1] = pos.pawnHashLock[1];
-  node.phase = pos.phase;
-  node.materialBalance = pos.materialBalance;
-  node.pieceSquareBalance = pos.pieceSquareBalance;
-  node.searchPly = pos.searchPly;
-  node.lastMove = pos.lastMove;
-  node.halfmoveClock = pos.halfmoveClock;
-  node.pawnFileMask[0] = pos.pawnFileMask[0], node.pawnFileMask[1] = pos.pawnFileMask[1];
-  node.nonPawnMaterial[0] = pos.nonPawnMaterial[0], node.nonPawnMaterial[1] = pos.nonPawnMaterial[1];
-  node.deficitPly = pos.deficitPly;
-  node.tallyBlack = pos.tallyBlack;
-  node.tallyWhite = pos.tallyWhite;
-}
 
 // Sets `fen` up on the test game and copies its working position; returns the side to move.
 inline int setupTestPosition(const char* fen, Position& pos) {

@@ -172,20 +172,20 @@ TEST(Evaluate, ScoreStaysOutOfTheMateRange) {
   NodeRecord node;
   loadFen(heap, node);
   EXPECT_GT(node.materialBalance, 32767);
-  EXPECT_EQ(evaluate(WHITE, node), STATIC_SCORE_LIMIT);
-  EXPECT_EQ(evaluate(BLACK, node), -STATIC_SCORE_LIMIT);
+  EXPECT_EQ(evaluate(WHITE, node), SCORE_STATIC_BOUND);
+  EXPECT_EQ(evaluate(BLACK, node), -SCORE_STATIC_BOUND);
   const std::string twin = mirrorFen(heap);
   loadFen(twin.c_str(), node);
-  EXPECT_EQ(evaluate(BLACK, node), STATIC_SCORE_LIMIT);
+  EXPECT_EQ(evaluate(BLACK, node), SCORE_STATIC_BOUND);
   // An out-of-range draw score is bounded the same way.
   loadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1", node);
   for (int rootSide = WHITE; rootSide <= BLACK; ++rootSide) {
     DrawSettings draw(100000, rootSide);
-    EXPECT_EQ(evaluate(rootSide, node), STATIC_SCORE_LIMIT);
-    EXPECT_EQ(whiteDrawValue(), rootSide == WHITE ? STATIC_SCORE_LIMIT : -STATIC_SCORE_LIMIT);
+    EXPECT_EQ(evaluate(rootSide, node), SCORE_STATIC_BOUND);
+    EXPECT_EQ(whiteDrawValue(), rootSide == WHITE ? SCORE_STATIC_BOUND : -SCORE_STATIC_BOUND);
   }
   DrawSettings draw(-100000, WHITE);
-  EXPECT_EQ(evaluate(WHITE, node), -STATIC_SCORE_LIMIT);
+  EXPECT_EQ(evaluate(WHITE, node), -SCORE_STATIC_BOUND);
 }
 
 TEST(Evaluate, TradeDownAndTalliesWhenAhead) {

@@ -22,7 +22,7 @@ Loaded load(const char* fen) {
   l.root = game.position;
   prepareEvaluation(l.root);
   computeHashKeys(l.root);
-  loadSearchBoard(l.root, l.record);
+  loadSearchNode(l.root, l.record);
   return l;
 }
 
@@ -159,3 +159,36 @@ TEST(SearchBoard, CastlingLegalityAndCheck) {
 }
 
 }  // namespace
+
+// The debug check accepts a loaded board and each played move, and names one
+// changed word or square of either half.
+TEST(SearchBoard, ConsistencyCheckFindsEachKindOfFault) {
+  Loaded l = load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  EXPECT_EQ(searchBoardInconsistency(l.record), nullptr);
+  NodeRecord played = l.record;
+  const int captured = playMove<WHITE>(makeMoveWord(21, 47), played);  // f3xh3
+  EXPECT_EQ(searchBoardInconsistency(played), nullptr);
+  takeBackMove<WHITE>(makeMoveWord(21, 47), captured);
+  EXPECT_EQ(searchBoardInconsistency(l.record), nullptr);
+
+  struct Fault {
+    const char* name;
+    void (*apply)(NodeRecord&);
+  };
+  const Fault faults[] = {
+      {"hash key", [](NodeRecord& r) { r.hashLock[1] ^= 1; }},
+      {"pawn hash key", [](NodeRecord& r) { r.pawnHashIndex ^= 4; }},
+      {"material balance", [](NodeRecord& r) { r.materialBalance += 400; }},
+      {"pawn file mask", [](NodeRecord& r) { r.pawnFileMask[BLACK] ^= 1; }},
+      {"piece-square balance", [](NodeRecord& r) { r.pieceSquareBalance += 1; }},
+      {"slot and square disagree", [](NodeRecord&) { searchBoard.board[searchBoard.pieceSquare[1]] = EMPTY; }},
+      {"two values for one kind", [](NodeRecord&) { searchBoard.pieceValue[9] += 1; }},
+  };
+  for (const Fault& f : faults) {
+    Loaded fresh = load("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    f.apply(fresh.record);
+    const char* found = searchBoardInconsistency(fresh.record);
+    ASSERT_NE(found, nullptr) << f.name;
+    EXPECT_STREQ(found, f.name);
+  }
+}

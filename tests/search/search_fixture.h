@@ -39,6 +39,6 @@ inline SearchResult searchToDepth(Game& game, int depth) {
   exportPosition(game, game.position);
   const ThinkResult r = think(game);
   engineState.stopRequest.store(0);
-  return SearchResult{int16_t(uint32_t(r.word) >> 16), Move(r.word) & 0xFFFF, game.ponderDepth + 1, r.fromBook};
+  return SearchResult{int16_t(moveKey(uint32_t(r.word))), moveCode(Move(r.word)), game.ponderDepth + 1, r.fromBook};
 }
 

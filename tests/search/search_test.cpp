@@ -61,8 +61,8 @@ TEST(Search, SameResultWhenTheTableAlreadyHoldsTheMate) {
   exportPosition(game, game.position);
   const int r = think(game).word;
   engineState.stopRequest.store(0);
-  EXPECT_EQ(int16_t(uint32_t(r) >> 16), first.score);
-  EXPECT_EQ(Move(r) & 0xFFFF, first.move);
+  EXPECT_EQ(int16_t(moveKey(uint32_t(r))), first.score);
+  EXPECT_EQ(moveCode(Move(r)), first.move);
 }
 
 TEST(Search, MatedAndStalematedRootsAndDeadDraws) {
@@ -90,7 +90,7 @@ TEST(Search, DepthLimitIsTheLastIterationSearched) {
   EXPECT_EQ(r.depthReached, 4);
   bool listed = false;
   for (const Move* e = game.moveList; *e; ++e)
-    if (!isIllegalEntry(*e) && (*e & 0xFFFF) == r.move) listed = true;
+    if (!isIllegalEntry(*e) && moveCode(*e) == r.move) listed = true;
   EXPECT_TRUE(listed);
 }
 
@@ -276,7 +276,7 @@ TEST(Search, RootListHelpers) {
   const Move sorted[] = {0x00070005u, 0x00050002u, 0x00050004u, 0x00010001u, 0xFFFF0003u};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], sorted[i]) << i;
   resetRootScores(list);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(int16_t(list[i] >> 16), -32767);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(int16_t(moveKey(list[i])), -SCORE_INFINITE);
   // One legal entry behind an illegal one comes to the front.
   Move single[] = {0x8001u, 0x0002u, 0x8003u, 0};
   EXPECT_EQ(keepSingleLegalMove(single), 1);

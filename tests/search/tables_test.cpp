@@ -114,7 +114,7 @@ TEST(PrincipalVariation, PublishesAtMost39MovesAndAZero) {
 
 Move keyOf(const Move* list, Move move) {
   for (const Move* e = list; *e; ++e)
-    if ((*e & 0xFFFF) == move) return *e >> 16;
+    if (moveCode(*e) == move) return moveKey(*e);
   return 0xFFFFFFFF;
 }
 
@@ -125,7 +125,7 @@ TEST(Ordering, KeysRankMovesByRule) {
   Position root = game.position;
   prepareEvaluation(root);
   NodeRecord rec;
-  loadSearchBoard(root, rec);
+  loadSearchNode(root, rec);
   rec.searchPly = 4;
   memset(historyTable, 0, sizeof historyTable);
   historyMax[WHITE] = 0;

@@ -1,18 +1,13 @@
 // The search's split position: the shared piece arrays changed in place, and the
 // 27-word record copied at every node. Read by the search and the evaluation.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
 
-// Position words 0..128 and 133..165: the piece arrays, one instance during a search.
-struct SearchBoard {
-  int32_t pieceSquare[32];
-  int32_t board[64];
-  int32_t pieceKind[33];
-  int32_t pieceValue[33];
-};
-static_assert(sizeof(SearchBoard) == 648, "SearchBoard is 162 words");
+// The search keeps the piece arrays once and changes them in place.
+using SearchBoard = PieceArrays;
 
 // Position words 129..132 and 166..188, copied by value at every node.
 struct NodeRecord {
@@ -36,5 +31,11 @@ struct NodeRecord {
   int32_t tallyWhite;
 };
 static_assert(sizeof(NodeRecord) == 27 * 4, "NodeRecord is 27 words");
+// After castling, the record's words follow the Position's from pieceCount to the end.
+static_assert(sizeof(Position) - offsetof(Position, pieceCount) == sizeof(NodeRecord) - offsetof(NodeRecord, pieceCount),
+              "the record's tail mirrors the Position's");
 
 extern SearchBoard searchBoard;  // owned by the search thread during a search
+
+// Loads the piece arrays of `pos` into searchBoard and its 27 record words into `node`.
+void loadSearchNode(const Position& pos, NodeRecord& node);

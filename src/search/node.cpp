@@ -1,3 +1,0 @@
-#include "search/node.h"
-
-SearchBoard searchBoard;

@@ -1,0 +1,126 @@
+#include "search/quiescence.h"
+
+#include "board/movegen.h"
+#include "board/tables.h"
+#include "eval/evaluate.h"
+#include "search/alphabeta.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+
+namespace {
+
+// Stand pat is not even tried when the material alone beats beta by this margin:
+// a wide one when only kings and pawns are left.
+constexpr int MATERIAL_MARGIN = 1200;
+constexpr int BARE_KINGS_MARGIN = 8000;
+// Capture keys: the gain in pawns above a base, so that losing captures keep a
+// positive key; a promotion to a queen ranks above every capture.
+constexpr uint32_t KEY_CAPTURE_BASE = 10;
+constexpr uint32_t KEY_PROMOTION = 103;
+
+inline uint32_t captureKey(int victimValue, int attackerValue) {
+  return uint32_t((victimValue - attackerValue) / PAWN_VALUE + int(KEY_CAPTURE_BASE));
+}
+
+}  // namespace
+
+template <int Side>
+int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMove) {
+  constexpr int Other = 1 - Side;
+  const SideConstants& me = sideConstants[Side];
+  const SideConstants& them = sideConstants[Other];
+  const SearchBoard& b = searchBoard;
+
+  // Material cut.
+  const int margin = rec.pieceCount[0] == 0 && rec.pieceCount[1] == 0 ? BARE_KINGS_MARGIN : MATERIAL_MARGIN;
+  const int material = Side == WHITE ? rec.materialBalance : -rec.materialBalance;
+  if (material - margin >= beta) return beta;
+
+  // Stand pat.
+  const int v = evaluate(Side, rec);
+  if (v > alpha) {
+    if (v >= beta) return v;
+    alpha = v;
+  }
+  if (p == MAX_PLY) return v;
+
+  // Captures, slots in order; a capturable king means the entry move was illegal.
+  Move list[MOVE_LIST_SIZE];
+  int n = 0;
+  const int enemyBits = them.colourBits;
+  for (int i = me.firstSlot; i < me.firstSlot + 16; ++i) {
+    const int s = b.pieceSquare[i];
+    if (s < 0) continue;
+    const int kind = b.pieceKind[i];
+    if (kind == me.pawnKind) {
+      for (const PawnStep* e = pawnMoveTable[Side][s]; e->target >= 0;) {
+        const int t = e->target;
+        const int victim = b.board[t];
+        if (e->flags & PAWN_PUSH) {
+          // Only a push to the last rank is searched; a blocked or quiet push skips its ray.
+          if (victim != EMPTY || !(e->flags & PAWN_PROMOTES)) {
+            e += e->skip;
+            continue;
+          }
+          list[n++] = withKey(makeMoveWord(s, t, MOVE_PROMOTE_QUEEN), KEY_PROMOTION);
+        } else if (victim != EMPTY && colourBits(victim) == enemyBits) {
+          if (victim == them.kingSlot) return SCORE_ILLEGAL;
+          if (e->flags & PAWN_PROMOTES)
+            list[n++] = withKey(makeMoveWord(s, t, MOVE_PROMOTE_QUEEN), KEY_PROMOTION);
+          else
+            list[n++] = withKey(makeMoveWord(s, t), captureKey(b.pieceValue[victim], b.pieceValue[i]));
+        }
+        ++e;
+      }
+    } else {
+      for (const StepEntry* e = moveTable[kind][s]; e->target >= 0;) {
+        const int victim = b.board[e->target];
+        if (victim == EMPTY) {
+          ++e;
+          continue;
+        }
+        if (colourBits(victim) == enemyBits) {
+          if (victim == them.kingSlot) return SCORE_ILLEGAL;
+          list[n++] = withKey(makeMoveWord(s, e->target), captureKey(b.pieceValue[victim], b.pieceValue[i]));
+        }
+        e += e->skip;
+      }
+    }
+  }
+
+  // En passant at the first level only.
+  if (depth >= 0 && depth < PLY && entryMove != 0) {
+    const int to = moveTo(entryMove), from = moveFrom(entryMove);
+    const int piece = b.board[to];
+    if (piece != EMPTY && b.pieceKind[piece] == them.pawnKind && rankOf(from) == them.pawnStartRank &&
+        to - from == 2 * them.pawnDir) {
+      const int f = fileOf(to);
+      for (int side = -1; side <= 1; side += 2) {
+        if ((side < 0 && f == 0) || (side > 0 && f == 7)) continue;
+        const int e = b.board[to + side];
+        if (e != EMPTY && colourBits(e) == me.colourBits && b.pieceKind[e] == me.pawnKind)
+          list[n++] = withKey(makeMoveWord(to + side, from + them.pawnDir, MOVE_EN_PASSANT), KEY_CAPTURE_BASE);
+      }
+    }
+  }
+
+  // Nothing to capture.
+  if (n == 0) return v;
+  list[n] = 0;
+
+  // Largest key first.
+  for (int i = 0; i < n; ++i) {
+    const Move m = moveCode(pickMove(list, i));
+    const int r = -searchNode<Other>(m, 0, depth - PLY, -beta, -alpha, &rec);
+    if (r == -SCORE_ILLEGAL) continue;
+    if (r > alpha) {
+      adoptChildLine(p);
+      if (r >= beta) return r;
+      alpha = r;
+    }
+  }
+  return alpha;
+}
+
+template int quiesce<WHITE>(int, int, int, int, NodeRecord&, Move);
+template int quiesce<BLACK>(int, int, int, int, NodeRecord&, Move);
