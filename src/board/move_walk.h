@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "board/movegen.h"
+#include "board/side_constants.h"
 #include "board/tables.h"
 
 // The first slot of `attacker`, from `firstSlot` on, that attacks `target`; -1 if none.

@@ -5,7 +5,7 @@
 
 #include "board/movegen.h"
 #include "eval/distance_tables.h"
-#include "eval/evaluate.h"
+#include "eval/draw_value.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "eval/evaluate.h"
 
-#include "board/engine_state.h"
 #include "board/movegen.h"
+#include "eval/draw_value.h"
 #include "eval/endgame.h"
 #include "eval/pawn_structure.h"
 #include "eval/phase.h"
@@ -35,10 +35,7 @@ bool cannotWin(const NodeRecord& node) {
 
 }  // namespace
 
-int whiteDrawValue() {
-  const int draw = clampStaticScore(engineState.drawScore.load(std::memory_order_relaxed));
-  return engineState.rootSide.load(std::memory_order_relaxed) == WHITE ? draw : -draw;
-}
+
 
 int evaluate(int side, NodeRecord& node) {
   int material = node.materialBalance;

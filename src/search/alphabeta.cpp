@@ -5,7 +5,7 @@
 #include "board/engine_state.h"
 #include "egtb/probe.h"
 #include "eval/evaluate.h"
-#include "search/driver.h"
+#include "search/search_state.h"
 #include "search/line_repetition.h"
 #include "search/make.h"
 #include "search/ordering.h"

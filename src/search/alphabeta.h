@@ -1,7 +1,8 @@
-// The alpha-beta node, one template on the side to move.
+// The alpha-beta node's flags and rules; the node itself is declared in search_node.h.
 #pragma once
 #include "board/node.h"
 #include "search/score.h"
+#include "search/search_node.h"
 
 constexpr int LEGALITY_FLAG = 0x2;
 constexpr int PV_FLAG = 0x8;
@@ -29,16 +30,4 @@ inline bool nullMoveAllowed(bool allowed, bool inCheck, int depth, Move entryMov
 // becomes a mate distance from the node, 0 the draw score.
 inline int tablebaseResult(int m, int ply, int draw) {
   return m == 0 ? draw : m > 0 ? 2 * m - ply - TB_WIN_BASE : 2 * m + ply + TB_LOSS_BASE;
-}
-
-// Plays `move` of the other side (0 = null move), searches the position with Side
-// to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
-template <int Side>
-int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
-
-inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
-  return searchNode<WHITE>(move, flags, depth, alpha, beta, parent);
-}
-inline int searchBlack(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
-  return searchNode<BLACK>(move, flags, depth, alpha, beta, parent);
 }

@@ -5,6 +5,7 @@
 
 #include "board/engine_state.h"
 #include "board/hashkeys.h"
+#include "eval/draw_value.h"
 #include "eval/prepare.h"
 #include "board/move_text.h"
 #include "platform/clock.h"
@@ -14,8 +15,6 @@
 #include "search/pv_text.h"
 #include "search/ttable.h"
 
-SearchDisplay searchDisplay;
-SearchState searchState;
 
 namespace {
 
@@ -165,19 +164,6 @@ bool runIteration() {
 
 }  // namespace
 
-void pollClock() {
-  const int64_t elapsed = elapsedSince(searchState.limitOrigin);
-  if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
-  if (elapsed >= searchState.hardLimit) engineState.stopRequest.store(1);
-}
-
-void setTimeLimits(int64_t soft, int64_t hard) {
-  searchState.softTimeUp = 0;
-  searchState.softLimit = soft;
-  searchState.hardLimit = hard;
-  searchState.limitOrigin = clockMs();
-}
-
 void resetRootScores(Move* list) {
   for (Move* e = list; *e != 0; ++e) *e = withScore(*e, -SCORE_INFINITE);
 }
@@ -316,6 +302,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);
     searchState.drawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
   }
+  setDrawValue(searchState.drawScore, side);
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
 

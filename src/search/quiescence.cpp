@@ -3,7 +3,8 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "search/alphabeta.h"
+#include "search/score.h"
+#include "search/search_node.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 

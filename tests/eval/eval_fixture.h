@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "board/engine_state.h"
+#include "eval/draw_value.h"
 #include "board/node.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
@@ -66,12 +66,6 @@ inline std::string mirrorFen(const std::string& fen) {
 
 // Restores the draw settings a test changed.
 struct DrawSettings {
-  DrawSettings(int score, int side) {
-    engineState.drawScore.store(score);
-    engineState.rootSide.store(side);
-  }
-  ~DrawSettings() {
-    engineState.drawScore.store(0);
-    engineState.rootSide.store(0);
-  }
+  DrawSettings(int score, int side) { setDrawValue(score, side); }
+  ~DrawSettings() { setDrawValue(0, WHITE); }
 };

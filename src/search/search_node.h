@@ -1,0 +1,17 @@
+// The alpha-beta node, one template on the side to move (defined with the search's rules in
+// alphabeta.cpp; the capture search calls it for evasions).
+#pragma once
+#include "board/node.h"
+#include "board/position.h"
+
+// Plays `move` of the other side (0 = null move), searches the position with Side
+// to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
+template <int Side>
+int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
+
+inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<WHITE>(move, flags, depth, alpha, beta, parent);
+}
+inline int searchBlack(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  return searchNode<BLACK>(move, flags, depth, alpha, beta, parent);
+}
