@@ -65,6 +65,9 @@ constexpr bool isIllegalEntry(Move m) { return int16_t(uint16_t(m)) < 0; }
 constexpr Move moveCode(Move m) { return m & 0xFFFF; }
 constexpr uint32_t moveKey(Move m) { return m >> 16; }
 constexpr Move withKey(Move m, uint32_t key) { return moveCode(m) | key << 16; }
+// A root or result word's key read as a signed 16-bit score, and written as one.
+constexpr int16_t moveScore(Move m) { return int16_t(uint16_t(moveKey(m))); }
+constexpr Move withScore(Move m, int score) { return withKey(m, uint16_t(int16_t(score))); }
 // The record's lastMove word: the move code and the slot it captured (EMPTY = none).
 constexpr int32_t lastMoveWord(Move m, int captured) { return int32_t(withKey(m, uint32_t(captured))); }
 constexpr int lastMoveCaptured(int32_t word) { return int(moveKey(uint32_t(word))); }

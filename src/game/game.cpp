@@ -225,14 +225,14 @@ int makeGameMove(Game& game, Move move) {
     if (!isPromotion(move)) return GAME_PROMOTE;
     entry = nullptr;
     for (const Move* e = game.moveList; *e != 0; ++e) {
-      if (!isIllegalEntry(*e) && (*e & 0xFFFF) == (move & 0xFFFF)) {
+      if (!isIllegalEntry(*e) && (moveCode(*e)) == moveCode(move)) {
         entry = e;
         break;
       }
     }
     if (!entry) return GAME_NO_MATCH;
   }
-  const Move made = *entry & 0xFFFF;
+  const Move made = moveCode(*entry);
   const GameBoard& b = game.gameBoard;
   const int from = moveFrom(made), to = moveTo(made);
   const int victimSquare = moveKind(made) == MOVE_EN_PASSANT ? (game.sideToMove == WHITE ? to - 8 : to + 8) : to;

@@ -49,7 +49,7 @@ void algebraicText(char* buf, size_t size, Move move, const Move* list, const Po
   if (isPromotion(move)) {
     found = false;
     for (const Move* e = list; *e != 0; ++e) {
-      if (!isIllegalEntry(*e) && (*e & 0xFFFF) == (move & 0xFFFF)) {
+      if (!isIllegalEntry(*e) && (moveCode(*e)) == moveCode(move)) {
         match = *e;
         found = true;
         break;

@@ -45,12 +45,12 @@ void* searchThreadMain(void* arg) {
   *start.result = r;
   const bool abandoned = abandonRequested.load() != 0;
   if (!engineState.analyzeMode.load() && !abandoned && r != -1) {
-    const int s = int16_t(uint32_t(r) >> 16);
+    const int s = moveScore(Move(r));
     char annotation[PV_TEXT_SIZE + 32];
     logAnnotationText(annotation, sizeof annotation, s);
     lockMutex(gameMutex);
     logMove(game, Move(r), annotation);
-    int code = makeGameMove(game, Move(r) & 0xFFFF);
+    int code = makeGameMove(game, moveCode(Move(r)));
     if (code == GAME_GOES_ON && !result.fromBook && s != SCORE_BOOK && applyResignRule(game, s)) code = GAME_RESIGN;
     unlockMutex(gameMutex);
     // A move the game refuses (a root without legal moves) is never announced.
@@ -109,13 +109,13 @@ bool applyResignRule(Game& game, int s) {
 
 bool moveIsListed(Move move, const Move* list) {
   for (const Move* e = list; *e != 0; ++e)
-    if ((*e & 0xFFFF) == (move & 0xFFFF)) return true;
+    if ((moveCode(*e)) == moveCode(move)) return true;
   return false;
 }
 
 void moveToFront(Move move, Move* list) {
   for (Move* e = list; *e != 0; ++e) {
-    if ((*e & 0xFFFF) == (move & 0xFFFF)) {
+    if ((moveCode(*e)) == moveCode(move)) {
       *e = list[0];
       list[0] = move;
       return;
@@ -131,8 +131,8 @@ void afterSearch(Game& game, int depth) {
   game.ponderDepth = depth - 1;
   lockMutex(pvMutex);
   if (currentPV[0] != 0 && currentPV[1] != 0) {
-    game.ponderMove = currentPV[1] & 0xFFFF;
-    if (currentPV[2] != 0) game.ponderReply = currentPV[2] & 0xFFFF;
+    game.ponderMove = moveCode(currentPV[1]);
+    if (currentPV[2] != 0) game.ponderReply = moveCode(currentPV[2]);
   }
   for (int shifts = 0; shifts < 2 && currentPV[0] != 0; ++shifts) {
     memmove(&currentPV[0], &currentPV[1], sizeof(Move) * (PV_LENGTH - 1));
@@ -153,7 +153,7 @@ ThinkResult think(Game& game) {
     game.ponderMove = 0;
     if (game.ponderReply != 0) {
       if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
-        const Move reply = game.ponderReply & 0xFFFF;
+        const Move reply = moveCode(game.ponderReply);
         afterSearch(game, game.ponderDepth);
         return ThinkResult{int(reply), false};
       }
@@ -177,7 +177,7 @@ ThinkResult think(Game& game) {
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   unlockMutex(gameMutex);
   afterSearch(game, outcome.depthReached);
-  return ThinkResult{int(uint32_t(outcome.score) << 16 | (rootMoves[0] & 0xFFFF)), outcome.fromBook};
+  return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook};
 }
 
 int ponder(Game& game) {
@@ -187,7 +187,7 @@ int ponder(Game& game) {
   int side = game.sideToMove;
   int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1;
   if (!moveIsListed(game.ponderMove, game.moveList)) return 0;
-  const Move predicted = game.ponderMove & 0xFFFF;
+  const Move predicted = moveCode(game.ponderMove);
   const int mover = p.board[moveFrom(predicted)];
   const bool irreversible =
       mover == EMPTY || p.pieceKind[mover] > KNIGHT || p.board[moveTo(predicted)] != EMPTY || moveKind(predicted) != MOVE_NORMAL;
@@ -210,10 +210,10 @@ int ponder(Game& game) {
                                                              NO_TIME_LIMIT, NO_TIME_LIMIT, game.depthLimit, fresh, &p,
                                                              predicted});
   lockMutex(gameMutex);
-  game.ponderReply = replies[0] & 0xFFFF;
+  game.ponderReply = moveCode(replies[0]);
   game.ponderTime = elapsedSince(t0);
   game.ponderDepth = outcome.depthReached;
-  game.ponderScore = int16_t(replies[0] >> 16);
+  game.ponderScore = moveScore(replies[0]);
   unlockMutex(gameMutex);
   return int(game.ponderReply);
 }

@@ -27,8 +27,7 @@ SearchDisplay& display = searchDisplay;
 IterationStats& stats = searchState.stats;
 SearchRun& run = searchState.run;
 
-inline int16_t rootScore(Move m) { return int16_t(m >> 16); }
-inline Move withScore(Move m, int s) { return (m & 0xFFFF) | uint32_t(uint16_t(int16_t(s))) << 16; }
+
 
 int listLength(const Move* list) {
   int n = 0;
@@ -66,7 +65,7 @@ __attribute__((noinline)) void searchIterationMoves() {
   Position& position = *run.position;
   const int length = listLength(rootMoves);
   // First move.
-  const Move m = rootMoves[first] & 0xFFFF;
+  const Move m = moveCode(rootMoves[first]);
   const uint32_t t0 = clockMs();
   int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
   stats.firstMoveTime = elapsedSince(t0);
@@ -87,7 +86,7 @@ __attribute__((noinline)) void searchIterationMoves() {
   if (!toStep9 && !engineState.stopRequest.load()) {
     for (int i = first + 1; rootMoves[i] != 0; ++i) {
       if (isIllegalEntry(rootMoves[i])) continue;
-      const Move mi = rootMoves[i] & 0xFFFF;
+      const Move mi = moveCode(rootMoves[i]);
       display.currentRootMove.store(int(mi), std::memory_order_relaxed);
       display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
       const int best = run.iterationBest;
@@ -149,7 +148,7 @@ bool runIteration() {
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
   searchState.maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
-  display.currentRootMove.store(int(rootMoves[first] & 0xFFFF), std::memory_order_relaxed);
+  display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
   display.rootMoveCount.store(length, std::memory_order_relaxed);
   display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
   run.haveResult = 0;
@@ -172,7 +171,7 @@ void sortRootMoves(Move* list) {
   for (int i = 0; list[i] != 0; ++i) {
     int best = i;
     for (int k = i + 1; list[k] != 0; ++k)
-      if (rootScore(list[k]) > rootScore(list[best])) best = k;
+      if (moveScore(list[k]) > moveScore(list[best])) best = k;
     if (best == i) continue;
     const Move m = list[best];
     memmove(&list[i + 1], &list[i], sizeof(Move) * size_t(best - i));
@@ -222,14 +221,14 @@ int findEasyMove(int side, Move* list, Position& position) {
   if (setjmp(searchState.abortJump) == 0) {
     for (Move* e = list; *e != 0; ++e) {
       if (isIllegalEntry(*e)) continue;
-      const int s = -searchRootMove(side, *e & 0xFFFF, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
+      const int s = -searchRootMove(side, moveCode(*e), 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
       *e = withScore(*e, s);
     }
   }
   sortRootMoves(list);
-  const int first = rootScore(list[0]);
+  const int first = moveScore(list[0]);
   for (int i = 1; list[i] != 0; ++i)
-    if (!isIllegalEntry(list[i]) && rootScore(list[i]) >= first - EASY_MOVE_MARGIN) return 0;
+    if (!isIllegalEntry(list[i]) && moveScore(list[i]) >= first - EASY_MOVE_MARGIN) return 0;
   return 1;
 }
 
@@ -266,7 +265,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
-  searchState.predictedMove = request.predictedMove & 0xFFFF;
+  searchState.predictedMove = moveCode(request.predictedMove);
   if (fresh) clearPV();
   computeHashKeys(position);
 
@@ -274,11 +273,11 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   if (bookProbe && bookProbe(rootMoves)) {
     const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
-    display.currentRootMove.store(int(rootMoves[0] & 0xFFFF), std::memory_order_relaxed);
+    display.currentRootMove.store(int(moveCode(rootMoves[0])), std::memory_order_relaxed);
     display.nodeCount.store(1, std::memory_order_relaxed);
     lockMutex(pvMutex);
     memset(currentPV, 0, sizeof currentPV);
-    currentPV[0] = rootMoves[0] & 0xFFFF;
+    currentPV[0] = moveCode(rootMoves[0]);
     memcpy(publishedPV, currentPV, sizeof publishedPV);
     unlockMutex(pvMutex);
     printThinking(2, 0, BOOK_LINE_CENTISECONDS, 1);
@@ -313,7 +312,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     stats.easyMove = findEasyMove(side, rootMoves, position);
     if (!fresh && currentPV[0] != 0) {
       for (int i = 0; rootMoves[i] != 0; ++i) {
-        if ((rootMoves[i] & 0xFFFF) == (currentPV[0] & 0xFFFF)) {
+        if (moveCode(rootMoves[i]) == moveCode(currentPV[0])) {
           const Move m = rootMoves[0];
           rootMoves[0] = rootMoves[i];
           rootMoves[i] = m;

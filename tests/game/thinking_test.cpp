@@ -47,9 +47,9 @@ TEST(Thinking, BooklessFirstThinkGivesALegalMove) {
   engineState.stopRequest.store(0);
   const int r = think(game).word;
   engineState.stopRequest.store(0);
-  EXPECT_NE(int16_t(uint32_t(r) >> 16), SCORE_BOOK);
+  EXPECT_NE(moveScore(Move(r)), SCORE_BOOK);
   EXPECT_TRUE(moveIsListed(Move(r), game.moveList));
-  EXPECT_EQ(makeGameMove(game, Move(r) & 0xFFFF), GAME_GOES_ON);
+  EXPECT_EQ(makeGameMove(game, moveCode(Move(r))), GAME_GOES_ON);
   // The variation's second and third moves became the ponder move and reply.
   EXPECT_NE(game.ponderMove, 0u);
   EXPECT_EQ(game.ponderDepth, 2);
