@@ -4,11 +4,7 @@
 
 #include "board/movegen.h"
 
-uint32_t historyTable[2][HISTORY_SIZE];
-uint32_t historyMax[2];
-uint16_t counterMoveTable[2][HISTORY_SIZE];
-uint32_t killerTable[2][KILLER_PLIES];
-int historyShift = 0;
+OrderingTables ordering = {};
 
 namespace {
 
@@ -61,14 +57,14 @@ inline bool enemyPawnAttacks(int to) {
 template <int Side>
 void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record) {
   int shift = 0;
-  for (uint32_t rest = historyMax[Side] >> HISTORY_KEY_BITS; rest != 0; rest >>= 1) ++shift;
-  historyShift = shift;
+  for (uint32_t rest = ordering.historyMax[Side] >> HISTORY_KEY_BITS; rest != 0; rest >>= 1) ++shift;
+  ordering.historyShift = shift;
   const int ply = record.searchPly;
-  const uint32_t counter = entryMove != 0 ? counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
-  const uint32_t killers = killerTable[Side][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
+  const uint32_t counter = entryMove != 0 ? ordering.counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
+  const uint32_t killers = ordering.killerTable[Side][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
   const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
   const SearchBoard& b = searchBoard;
-  const uint32_t* history = historyTable[Side];
+  const uint32_t* history = ordering.historyTable[Side];
   for (Move* e = list; *e != 0; ++e) {
     const Move m = *e;
     uint32_t key;
@@ -105,12 +101,12 @@ template void orderMoves<BLACK>(Move*, Move, Move, const NodeRecord&);
 
 void ageHistory() {
   for (int side = 0; side < 2; ++side) {
-    for (uint32_t& c : historyTable[side]) c >>= HISTORY_AGE_SHIFT;
-    historyMax[side] >>= HISTORY_AGE_SHIFT;
+    for (uint32_t& c : ordering.historyTable[side]) c >>= HISTORY_AGE_SHIFT;
+    ordering.historyMax[side] >>= HISTORY_AGE_SHIFT;
   }
-  historyShift = 0;
+  ordering.historyShift = 0;
 }
 
-void clearCounterMoves() { memset(counterMoveTable, 0, sizeof counterMoveTable); }
+void clearCounterMoves() { memset(ordering.counterMoveTable, 0, sizeof ordering.counterMoveTable); }
 
-void clearKillers() { memset(killerTable, 0, sizeof killerTable); }
+void clearKillers() { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }

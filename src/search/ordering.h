@@ -9,27 +9,30 @@
 constexpr int HISTORY_SIZE = 4096;
 constexpr int KILLER_PLIES = 40;
 
-// All owned by the search thread; they persist across searches.
-extern uint32_t historyTable[2][HISTORY_SIZE];
-extern uint32_t historyMax[2];
-extern uint16_t counterMoveTable[2][HISTORY_SIZE];
-extern uint32_t killerTable[2][KILLER_PLIES];
-extern int historyShift;
+// What the ordering learns from cut-offs, one table of each per side.
+struct OrderingTables {
+  uint32_t historyTable[2][HISTORY_SIZE];      // by the move's squares
+  uint32_t historyMax[2];                      // the largest history counter
+  uint16_t counterMoveTable[2][HISTORY_SIZE];  // by the entry move's squares
+  uint32_t killerTable[2][KILLER_PLIES];       // two killers a ply, packed in one word
+  int historyShift;                            // shift that keeps history keys below the killers
+};
+extern OrderingTables ordering;  // owned by the search thread; persists across searches
 
 // Writes an ordering key into the high half of every move of Side in `list`.
 template <int Side>
 void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record);
 
 inline void updateHistory(int side, Move move, int plies) {
-  uint32_t& counter = historyTable[side][move & MOVE_SQUARES_MASK];
+  uint32_t& counter = ordering.historyTable[side][move & MOVE_SQUARES_MASK];
   counter += uint32_t(plies * plies);
-  if (counter > historyMax[side]) historyMax[side] = counter;
+  if (counter > ordering.historyMax[side]) ordering.historyMax[side] = counter;
 }
 
 inline void updateCutoff(int side, Move move, Move entryMove, int ply, int plies) {
   updateHistory(side, move, plies);
-  counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
-  killerTable[side][ply] = withKey(move, killerTable[side][ply]);
+  ordering.counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
+  ordering.killerTable[side][ply] = withKey(move, ordering.killerTable[side][ply]);
 }
 
 // The move with the largest key (unsigned high half) from position i on, first

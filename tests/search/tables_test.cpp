@@ -127,8 +127,8 @@ TEST(Ordering, KeysRankMovesByRule) {
   NodeRecord rec;
   loadSearchNode(root, rec);
   rec.searchPly = 4;
-  memset(historyTable, 0, sizeof historyTable);
-  historyMax[WHITE] = 0;
+  memset(ordering.historyTable, 0, sizeof ordering.historyTable);
+  ordering.historyMax[WHITE] = 0;
   clearKillers();
   clearCounterMoves();
   const Move hash = makeMoveWord(0, 8);  // Ra1-a2
@@ -143,7 +143,7 @@ TEST(Ordering, KeysRankMovesByRule) {
   const Move plainQuiet = makeMoveWord(4, 5);
   const Move knightIntoPawn = makeMoveWord(18, 33);  // b5, attacked by the c6 pawn
   const Move entry = makeMoveWord(52, 44);
-  counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
+  ordering.counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
   updateCutoff(WHITE, olderKiller, 0, 4, 1);
   updateCutoff(WHITE, newerKiller, 0, 4, 1);
   updateHistory(WHITE, quiet, 3);
@@ -167,9 +167,9 @@ TEST(Ordering, KeysRankMovesByRule) {
   const Move lesserQuiet = makeMoveWord(0, 40);
   for (const uint32_t largest : {1u << 15, (1u << 17) - 1, 1u << 24}) {
     SCOPED_TRACE(largest);
-    historyMax[WHITE] = largest;
-    historyTable[WHITE][quiet & 0xFFF] = largest;
-    historyTable[WHITE][lesserQuiet & 0xFFF] = largest / 2;
+    ordering.historyMax[WHITE] = largest;
+    ordering.historyTable[WHITE][quiet & 0xFFF] = largest;
+    ordering.historyTable[WHITE][lesserQuiet & 0xFFF] = largest / 2;
     listSearchMoves<WHITE>(list, 0, rec.castling);
     orderMoves<WHITE>(list, hash, entry, rec);
     EXPECT_GT(keyOf(list, olderKiller), keyOf(list, quiet));
@@ -177,14 +177,14 @@ TEST(Ordering, KeysRankMovesByRule) {
     EXPECT_GT(keyOf(list, lesserQuiet), keyOf(list, plainQuiet));
   }
   // Aging divides every counter and the largest by 256.
-  historyTable[WHITE][quiet & 0xFFF] = 1000;
-  historyMax[WHITE] = 1u << 15;
+  ordering.historyTable[WHITE][quiet & 0xFFF] = 1000;
+  ordering.historyMax[WHITE] = 1u << 15;
   ageHistory();
-  EXPECT_EQ(historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
-  EXPECT_EQ(historyMax[WHITE], 1u << 7);
+  EXPECT_EQ(ordering.historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
+  EXPECT_EQ(ordering.historyMax[WHITE], 1u << 7);
   // The same killer twice fills both halves.
   updateCutoff(WHITE, newerKiller, 0, 4, 1);
-  EXPECT_EQ(killerTable[WHITE][4], newerKiller << 16 | newerKiller);
+  EXPECT_EQ(ordering.killerTable[WHITE][4], newerKiller << 16 | newerKiller);
 }
 
 }  // namespace
