@@ -1,6 +1,6 @@
 // Quillon: an xboard-protocol chess engine.
-#include "protocol/command_loop.h"
 #include "game/game.h"
+#include "protocol/command_loop.h"
 
 int main(int argc, char** argv) {
   static Game game;

@@ -6,10 +6,14 @@ namespace {
 
 Move promotionOfLetter(char c) {
   switch (c) {
-    case 'B': case 'F': return MOVE_PROMOTE_BISHOP;
-    case 'C': case 'N': return MOVE_PROMOTE_KNIGHT;
-    case 'D': case 'Q': return MOVE_PROMOTE_QUEEN;
-    case 'R': case 'T': return MOVE_PROMOTE_ROOK;
+    case 'B':
+    case 'F': return MOVE_PROMOTE_BISHOP;
+    case 'C':
+    case 'N': return MOVE_PROMOTE_KNIGHT;
+    case 'D':
+    case 'Q': return MOVE_PROMOTE_QUEEN;
+    case 'R':
+    case 'T': return MOVE_PROMOTE_ROOK;
     default: return 0;
   }
 }

@@ -8,6 +8,7 @@
 
 const int8_t startSquare[32] = {4,  3,  0,  7,  2,  5,  1,  6,  8,  9,  10, 11, 12, 13, 14, 15,
                                 60, 59, 56, 63, 58, 61, 57, 62, 48, 49, 50, 51, 52, 53, 54, 55};
+// clang-format off
 const int8_t startKind[32] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT,
                               WHITE_PAWN, WHITE_PAWN, WHITE_PAWN, WHITE_PAWN,
                               WHITE_PAWN, WHITE_PAWN, WHITE_PAWN, WHITE_PAWN,
@@ -18,6 +19,7 @@ const int16_t startValue[32] = {4400, 4400, 2200, 2200, 1300, 1300, 1200, 1200,
                                 400,  400,  400,  400,  400,  400,  400,  400,
                                 4400, 4400, 2200, 2200, 1300, 1300, 1200, 1200,
                                 400,  400,  400,  400,  400,  400,  400,  400};
+// clang-format on
 
 void setStartPieces(Position& pos) {
   for (int s = 0; s < 64; ++s) pos.board[s] = EMPTY;
@@ -177,8 +179,7 @@ uint32_t makeMove(Move* list, Move move, Position* pos) {
   }
   list[n] = 0;
   std::memcpy(pos, &p, sizeof p);
-  if (legal == 0)
-    return makeMove<O>(nullptr, 0, &p) == MOVE_ILLEGAL ? STATUS_CHECKMATE : STATUS_STALEMATE;
+  if (legal == 0) return makeMove<O>(nullptr, 0, &p) == MOVE_ILLEGAL ? STATUS_CHECKMATE : STATUS_STALEMATE;
   if (insufficientMaterial(p)) return STATUS_INSUFFICIENT_MATERIAL;
   return move;
 }

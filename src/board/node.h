@@ -32,7 +32,8 @@ struct NodeRecord {
 };
 static_assert(sizeof(NodeRecord) == 27 * 4, "NodeRecord is 27 words");
 // After castling, the record's words follow the Position's from pieceCount to the end.
-static_assert(sizeof(Position) - offsetof(Position, pieceCount) == sizeof(NodeRecord) - offsetof(NodeRecord, pieceCount),
+static_assert(sizeof(Position) - offsetof(Position, pieceCount) ==
+                  sizeof(NodeRecord) - offsetof(NodeRecord, pieceCount),
               "the record's tail mirrors the Position's");
 
 extern SearchBoard searchBoard;  // owned by the search thread during a search

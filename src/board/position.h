@@ -16,7 +16,14 @@ constexpr int SLOT_COUNT = 32;
 
 // Piece kinds; pawns of the two colours are distinct kinds (kind > 4 is a pawn).
 enum PieceKind : int {
-  NO_KIND = -1, KING = 0, QUEEN = 1, ROOK = 2, BISHOP = 3, KNIGHT = 4, WHITE_PAWN = 5, BLACK_PAWN = 6
+  NO_KIND = -1,
+  KING = 0,
+  QUEEN = 1,
+  ROOK = 2,
+  BISHOP = 3,
+  KNIGHT = 4,
+  WHITE_PAWN = 5,
+  BLACK_PAWN = 6
 };
 
 // Colour of a board entry: 0x00 White, 0x10 Black, 0x20 empty.
@@ -80,22 +87,22 @@ constexpr int MOVE_LIST_SIZE = 512;
 
 // The position record: 189 signed 32-bit words, copied by value.
 struct Position {
-  int32_t pieceSquare[32];     // square of each slot, -1 if captured or absent
-  int32_t board[64];           // slot on each square, EMPTY if none
-  int32_t pieceKind[33];       // kind of each slot; entry 32 is -1
-  int32_t castling[4];         // WHITE_SHORT, BLACK_SHORT, WHITE_LONG, BLACK_LONG
-  int32_t pieceValue[33];      // material value of each slot; entry 32 is 0
-  int32_t pieceCount[2];       // queens, rooks, bishops and knights on the board
+  int32_t pieceSquare[32];  // square of each slot, -1 if captured or absent
+  int32_t board[64];        // slot on each square, EMPTY if none
+  int32_t pieceKind[33];    // kind of each slot; entry 32 is -1
+  int32_t castling[4];      // WHITE_SHORT, BLACK_SHORT, WHITE_LONG, BLACK_LONG
+  int32_t pieceValue[33];   // material value of each slot; entry 32 is 0
+  int32_t pieceCount[2];    // queens, rooks, bishops and knights on the board
   int32_t pawnCount[2];
   int32_t hashIndex;
-  int32_t hashLock[2];         // low word first
+  int32_t hashLock[2];  // low word first
   int32_t pawnHashIndex;
   int32_t pawnHashLock[2];
   int32_t phase;
-  int32_t materialBalance;     // White minus Black, kings excluded
+  int32_t materialBalance;  // White minus Black, kings excluded
   int32_t pieceSquareBalance;
   int32_t searchPly;
-  int32_t lastMove;            // low 16 bits: move; high 16 bits: captured slot
+  int32_t lastMove;  // low 16 bits: move; high 16 bits: captured slot
   int32_t halfmoveClock;
   int32_t pawnFileMask[2];
   int32_t nonPawnMaterial[2];

@@ -20,9 +20,7 @@ struct RepetitionTable {
   RepetitionEntry entry[REPETITION_SIZE];
 };
 
-inline int repetitionSlot(const Position& pos, int side) {
-  return ((pos.hashIndex & ~1) | side) & REPETITION_MASK;
-}
+inline int repetitionSlot(const Position& pos, int side) { return ((pos.hashIndex & ~1) | side) & REPETITION_MASK; }
 
 void clearRepetitionTable(RepetitionTable* table);
 

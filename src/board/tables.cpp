@@ -27,9 +27,7 @@ constexpr KindSteps kindSteps[5] = {
 };
 
 // A step stays on the board when the target is 0..63 and the file moves by at most 2.
-bool onBoardStep(int from, int to) {
-  return to >= 0 && to <= 63 && std::abs(fileOf(to) - fileOf(from)) <= 2;
-}
+bool onBoardStep(int from, int to) { return to >= 0 && to <= 63 && std::abs(fileOf(to) - fileOf(from)) <= 2; }
 
 void buildPieceTables() {
   for (int kind = KING; kind <= KNIGHT; ++kind) {

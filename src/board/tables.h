@@ -10,7 +10,7 @@ struct StepEntry {
 struct PawnStep {
   int8_t target;  // -1 ends the list
   int8_t skip;
-  int8_t flags;   // PAWN_PUSH: target must be empty; PAWN_PROMOTES: listed as four promotions
+  int8_t flags;  // PAWN_PUSH: target must be empty; PAWN_PROMOTES: listed as four promotions
 };
 constexpr int8_t PAWN_PUSH = 1;
 constexpr int8_t PAWN_PROMOTES = 2;

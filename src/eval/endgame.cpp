@@ -11,12 +11,12 @@ namespace {
 
 // Colour constants of the ending terms, indexed by side.
 struct EndingSide {
-  int sign;              // +1 when the term favours White
-  int aFileBishop;       // the bishop slot that controls the a-pawn's promotion square
-  int hFileBishop;       // the bishop slot that controls the h-pawn's promotion square
-  int lightBishop;       // the bishop slot that starts on a light square
-  int promotionRank;     // first square of the rank the side's pawns promote on
-  int pawnIndexBits;     // board entry & 0x18 of the side's pawn slots
+  int sign;           // +1 when the term favours White
+  int aFileBishop;    // the bishop slot that controls the a-pawn's promotion square
+  int hFileBishop;    // the bishop slot that controls the h-pawn's promotion square
+  int lightBishop;    // the bishop slot that starts on a light square
+  int promotionRank;  // first square of the rank the side's pawns promote on
+  int pawnIndexBits;  // board entry & 0x18 of the side's pawn slots
 };
 constexpr EndingSide endingSide[2] = {
     {+1, 5, 4, 5, 56, 0x08},
@@ -131,9 +131,7 @@ PieceTally tallyPieces(int side) {
   return t;
 }
 
-int edgeDistance(int s) {
-  return minOf(minOf(fileOf(s), 7 - fileOf(s)), minOf(rankOf(s), 7 - rankOf(s)));
-}
+int edgeDistance(int s) { return minOf(minOf(fileOf(s), 7 - fileOf(s)), minOf(rankOf(s), 7 - rankOf(s))); }
 
 // Side is ahead in material: drive the lone king to the edge, or to a mating corner.
 template <int Side>
@@ -146,8 +144,8 @@ int pawnlessWin(const NodeRecord& node, const PieceTally& strong) {
   if (heavy >= 2) return m - sign * 2 * edgeDistance(k);
   if (heavy == 1) return m - sign * (d + 2 * edgeDistance(k));
   if (strong.bishops >= 2) {
-    const int c = minOf(minOf(squareDistance[k][A1], squareDistance[k][H1]),
-                        minOf(squareDistance[k][A8], squareDistance[k][H8]));
+    const int c =
+        minOf(minOf(squareDistance[k][A1], squareDistance[k][H1]), minOf(squareDistance[k][A8], squareDistance[k][H8]));
     return m - sign * (d + 2 * c);
   }
   if (strong.bishops == 1 && strong.knights >= 1) {
@@ -175,7 +173,8 @@ void applyEndgameTerms(const NodeRecord& node, int side, int whitePasser, int bl
 
   scores.material += rooksBehindPasser<WHITE>(whitePasser) + rooksBehindPasser<BLACK>(blackPasser);
   scores.positional += knightStopsPasser<WHITE>(node, whitePasser) + knightStopsPasser<BLACK>(node, blackPasser);
-  scores.pawns += passerOutrunsKnight<WHITE>(node, side, whitePasser) + passerOutrunsKnight<BLACK>(node, side, blackPasser);
+  scores.pawns +=
+      passerOutrunsKnight<WHITE>(node, side, whitePasser) + passerOutrunsKnight<BLACK>(node, side, blackPasser);
 }
 
 int evaluatePawnlessEnding(const NodeRecord& node) {

@@ -18,8 +18,8 @@ int tradeDownTerm(const NodeRecord& node, int material, int pawns) {
   const int sign = Side == WHITE ? 1 : -1;
   if (sign * material <= 399 || sign * pawns < -200) return 0;
   if (node.pieceCount[Other] >= rootPieceCount[Other]) return 0;
-  return sign * (80 * (rootPieceCount[Other] - node.pieceCount[Other]) -
-                 40 * (rootPawnCount[Side] - node.pawnCount[Side]));
+  return sign *
+         (80 * (rootPieceCount[Other] - node.pieceCount[Other]) - 40 * (rootPawnCount[Side] - node.pawnCount[Side]));
 }
 
 // True when Side, without pawns, has too little left to win.
@@ -34,8 +34,6 @@ bool cannotWin(const NodeRecord& node) {
 }
 
 }  // namespace
-
-
 
 int evaluate(int side, NodeRecord& node) {
   int material = node.materialBalance;

@@ -20,8 +20,8 @@ int developmentCount(const int32_t* pieceSquare, const int32_t* castling) {
 
 }  // namespace
 
-int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* castling,
-                   const int32_t* pieceCount, const int32_t* pawnCount) {
+int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* castling, const int32_t* pieceCount,
+                   const int32_t* pawnCount) {
   if (storedPhase == PHASE_OPENING && developmentCount(pieceSquare, castling) > 4) return PHASE_OPENING;
   const int pieces = pieceCount[0] + pieceCount[1];
   const int pawns = pawnCount[0] + pawnCount[1];
@@ -33,7 +33,6 @@ int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* c
 }
 
 int computePhase(NodeRecord& node) {
-  node.phase = phaseFromWords(node.phase, searchBoard.pieceSquare, node.castling, node.pieceCount,
-                              node.pawnCount);
+  node.phase = phaseFromWords(node.phase, searchBoard.pieceSquare, node.castling, node.pieceCount, node.pawnCount);
   return node.phase;
 }

@@ -14,8 +14,8 @@ enum GamePhase : int {
 };
 
 // Phase from the words it depends on; a stored phase other than opening skips the opening test.
-int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* castling,
-                   const int32_t* pieceCount, const int32_t* pawnCount);
+int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* castling, const int32_t* pieceCount,
+                   const int32_t* pawnCount);
 
 // Phase of the search's current node (shared searchBoard plus the record); stored into node.phase.
 int computePhase(NodeRecord& node);

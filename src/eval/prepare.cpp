@@ -33,14 +33,16 @@ int32_t (&pieceSquareTable(int side))[7][64] { return side == WHITE ? whitePiece
 
 // The square seen from Side: itself for White, rank-mirrored for Black.
 template <int Side>
-constexpr int relativeSquare(int square) { return Side == WHITE ? square : square ^ 56; }
+constexpr int relativeSquare(int square) {
+  return Side == WHITE ? square : square ^ 56;
+}
 
 // Distance of a file or rank from the centre: 3, 2, 1, 0, 0, 1, 2, 3.
 constexpr int centreDistance(int x) { return x < 4 ? 3 - x : x - 4; }
 
 template <int Side>
 void fillTables() {
-  int32_t (&table)[7][64] = pieceSquareTable(Side);
+  int32_t(&table)[7][64] = pieceSquareTable(Side);
   for (int kind = KING; kind <= KNIGHT; ++kind)
     for (int s = 0; s < 64; ++s) table[kind][s] = pieceSquareValue<Side>(kind, s);
   for (int s = 0; s < 64; ++s) table[sideConstants[Side].pawnKind][s] = pawnSquareTable[relativeSquare<Side>(s)];
@@ -49,7 +51,7 @@ void fillTables() {
 // Opening and middlegame: knights shun the corners, rook pawns gain nothing on the fifth and sixth.
 template <int Side>
 void adjustMiddlegameTables() {
-  int32_t (&table)[7][64] = pieceSquareTable(Side);
+  int32_t(&table)[7][64] = pieceSquareTable(Side);
   table[KNIGHT][relativeSquare<Side>(0)] -= 40;
   table[KNIGHT][relativeSquare<Side>(7)] -= 40;
   table[KNIGHT][relativeSquare<Side>(56)] -= 75;
@@ -153,7 +155,8 @@ int prepareEvaluation(Position& pos) {
   for (int side = WHITE; side <= BLACK; ++side) {
     const SideConstants& c = sideConstants[side];
     for (int i = c.firstSlot + 8; i < c.firstSlot + 16; ++i)
-      if (pos.pieceSquare[i] >= 0 && pos.pieceKind[i] == c.pawnKind) pos.pawnFileMask[side] |= 1 << fileOf(pos.pieceSquare[i]);
+      if (pos.pieceSquare[i] >= 0 && pos.pieceKind[i] == c.pawnKind)
+        pos.pawnFileMask[side] |= 1 << fileOf(pos.pieceSquare[i]);
   }
 
   fillTables<WHITE>();

@@ -16,7 +16,8 @@ int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
       ungetc(c, file);
       break;
     }
-    while ((c = getc(file)) != EOF && c != '\n') {}
+    while ((c = getc(file)) != EOF && c != '\n') {
+    }
     break;
   }
   buf[n] = '\0';

@@ -47,9 +47,7 @@ int readPositionLines(Game& game, FILE* file, int* colour) {
 }
 
 // Castling written with digits ("0-0", "0-0-0") rather than a move number.
-bool isDigitCastling(const char* token) {
-  return token[0] == '0' && parseCoordinateMove(token, WHITE) != 0;
-}
+bool isDigitCastling(const char* token) { return token[0] == '0' && parseCoordinateMove(token, WHITE) != 0; }
 
 // Plays the moves of one move line; returns the first non-zero makeGameMove result.
 int playMoveLine(Game& game, const char* p) {
@@ -92,7 +90,8 @@ int loadPositionFile(Game& game, const char* path) {
   int colour = WHITE;
   int result = readPositionLines(game, file, &colour);
   fclose(file);
-  if (result == 0 && (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0)) result = POSITION_FILE_BAD_MAN;
+  if (result == 0 && (game.gameBoard.pieceSquare[0] < 0 || game.gameBoard.pieceSquare[16] < 0))
+    result = POSITION_FILE_BAD_MAN;
   if (result != 0) {
     failSetup(game);
     return result;

@@ -5,8 +5,8 @@ struct Game;
 
 // Line lengths read from the files; a longer position-file line keeps only its start,
 // a longer game-file line is read in pieces.
-constexpr int POSITION_LINE_SIZE = 64;   // 63 characters
-constexpr int GAME_LINE_SIZE = 256;      // 255 characters
+constexpr int POSITION_LINE_SIZE = 64;  // 63 characters
+constexpr int GAME_LINE_SIZE = 256;     // 255 characters
 
 // Result of loadGameFile when the file cannot be opened or read, or a FEN line fails.
 constexpr int GAME_FILE_FAILED = -10;

@@ -82,7 +82,10 @@ int placePiece(Game& game, int colour, int kind, int square) {
       if (!slotFree(game, base)) return -1;
       return record(game, base, KING, square);
     case QUEEN: first = 1; break;
-    case ROOK: first = file >= 4 ? 3 : 2; second = file >= 4 ? 2 : 3; break;
+    case ROOK:
+      first = file >= 4 ? 3 : 2;
+      second = file >= 4 ? 2 : 3;
+      break;
     case BISHOP: {
       const bool dark = (file + rankOf(square)) % 2 == 0;
       // White keeps its dark-squared bishop in slot 4, Black its light-squared one in 20.
@@ -90,7 +93,10 @@ int placePiece(Game& game, int colour, int kind, int square) {
       second = first == 4 ? 5 : 4;
       break;
     }
-    case KNIGHT: first = file >= 4 ? 7 : 6; second = file >= 4 ? 6 : 7; break;
+    case KNIGHT:
+      first = file >= 4 ? 7 : 6;
+      second = file >= 4 ? 6 : 7;
+      break;
     default: return -1;
   }
   int slot = -1;
@@ -111,8 +117,7 @@ int placePawn(Game& game, int colour, int square) {
   for (int d : tries) {
     const int f = file + d;
     if (f < 0 || f > 7) continue;
-    if (slotFree(game, base + f))
-      return record(game, base + f, colour == BLACK ? BLACK_PAWN : WHITE_PAWN, square);
+    if (slotFree(game, base + f)) return record(game, base + f, colour == BLACK ? BLACK_PAWN : WHITE_PAWN, square);
   }
   return -1;
 }
@@ -254,7 +259,11 @@ int setupFromFen(Game& game, const char* text) {
   inferCastling(game);
   // Castling letters add rights only where king and rook stand on their squares.
   GameBoard& b = game.gameBoard;
-  struct Grant { char letter; int side; bool isShort; };
+  struct Grant {
+    char letter;
+    int side;
+    bool isShort;
+  };
   static constexpr Grant grants[4] = {{'K', WHITE, true}, {'Q', WHITE, false}, {'k', BLACK, true}, {'q', BLACK, false}};
   for (const Grant& g : grants) {
     if (*p != g.letter) continue;
@@ -312,7 +321,8 @@ bool replayDoubleStep(Game& game, const char* fen, int target) {
   b.board[pawnSquare] = EMPTY;
   b.board[origin] = slot;
   b.pieceSquare[slot] = origin;
-  char step[5] = {char('a' + origin % 8), char('1' + origin / 8), char('a' + pawnSquare % 8), char('1' + pawnSquare / 8), 0};
+  char step[5] = {char('a' + origin % 8), char('1' + origin / 8), char('a' + pawnSquare % 8),
+                  char('1' + pawnSquare / 8), 0};
   const int32_t castling[4] = {game.castling[0], game.castling[1], game.castling[2], game.castling[3]};
   if (finishSetup(game, mover) == 0) {
     memcpy(game.castling, castling, sizeof castling);

@@ -33,9 +33,7 @@ void ensureHistory(Game& game, int needed) {
 }
 
 // Lists the moves of the side to move in the unchanged working position.
-uint32_t listSideToMove(Game& game) {
-  return makeSideMove(1 - game.sideToMove, game.moveList, 0, &game.position);
-}
+uint32_t listSideToMove(Game& game) { return makeSideMove(1 - game.sideToMove, game.moveList, 0, &game.position); }
 
 // A legal en-passant capture stands in the list of the side to move.
 bool enPassantListed(const Move* list) {
@@ -61,9 +59,7 @@ void undoEntry(Game& game, const HistoryEntry& h) {
   const int mover = game.sideToMove;
   switch (moveKind(move)) {
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG:
-      moveCastlingRook(b, mover, move, true);
-      break;
+    case MOVE_CASTLE_LONG: moveCastlingRook(b, mover, move, true); break;
     case MOVE_EN_PASSANT: {
       const int victim = mover == WHITE ? to - 8 : to + 8;
       b.board[to] = EMPTY;
@@ -73,11 +69,8 @@ void undoEntry(Game& game, const HistoryEntry& h) {
       }
       break;
     }
-    case MOVE_NORMAL:
-      break;
-    default:
-      b.pieceKind[piece] = mover == WHITE ? WHITE_PAWN : BLACK_PAWN;
-      break;
+    case MOVE_NORMAL: break;
+    default: b.pieceKind[piece] = mover == WHITE ? WHITE_PAWN : BLACK_PAWN; break;
   }
 }
 

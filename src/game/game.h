@@ -23,27 +23,27 @@ constexpr int HISTORY_GROWTH = 40;
 struct Game {
   HistoryEntry* history;
   int historyCapacity;
-  int historyTop;       // -1 = empty
-  int plyIndex;         // index of the last move made, -1 before the first
-  int depthLimit;       // always 999
-  int standardStart;    // 1 after newGame, 0 after a set-up
+  int historyTop;     // -1 = empty
+  int plyIndex;       // index of the last move made, -1 before the first
+  int depthLimit;     // always 999
+  int standardStart;  // 1 after newGame, 0 after a set-up
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;
-  int lastBookPly;      // half-moves made when the last book move was chosen, -1 none
-  int epSquare;         // en-passant target created by the last move, 0 none
+  int lastBookPly;  // half-moves made when the last book move was chosen, -1 none
+  int epSquare;     // en-passant target created by the last move, 0 none
   GameBoard gameBoard;
   int sideToMove;
   int32_t castling[4];
   Move moveList[MOVE_LIST_SIZE];  // moves of the side to move, illegal entries included
   Position position;              // working position
-  int resultState;      // ResultState: whether the game goes on
+  int resultState;                // ResultState: whether the game goes on
   int64_t targetTime, maxTime;    // milliseconds
   int resignCount, lastScore;
   Move lastMoveMade;
   Move ponderMove, ponderReply;
-  int64_t ponderTime;             // milliseconds the last ponder search ran
+  int64_t ponderTime;  // milliseconds the last ponder search ran
   int ponderDepth, ponderScore;
-  RepetitionTable* repetition;    // the game's positions
+  RepetitionTable* repetition;  // the game's positions
 };
 
 // Whether the game goes on (Game::resultState).

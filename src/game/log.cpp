@@ -48,7 +48,7 @@ void logMove(const Game& game, Move move, const char* annotation) {
   if (!logStream) return;
   char san[32] = "";
   algebraicText(san, sizeof san, move, game.moveList, game.position);
-  fprintf(logStream, "%d%s %s({%s})\n", (game.plyIndex + 1) / 2 + 1, game.sideToMove == BLACK ? "..." : ". ",
-          san, annotation ? annotation : "");
+  fprintf(logStream, "%d%s %s({%s})\n", (game.plyIndex + 1) / 2 + 1, game.sideToMove == BLACK ? "..." : ". ", san,
+          annotation ? annotation : "");
   fflush(logStream);
 }

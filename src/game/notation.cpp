@@ -155,4 +155,3 @@ Move parseAlgebraicMove(const char* text, int side, const Move* list, const Posi
   }
   return parseCoordinateMove(coord, side);
 }
-

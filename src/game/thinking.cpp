@@ -9,8 +9,8 @@
 #include "board/movegen.h"
 #include "game/game.h"
 #include "game/log.h"
-#include "game/result_text.h"
 #include "game/notation.h"
+#include "game/result_text.h"
 #include "platform/clock.h"
 #include "search/driver.h"
 #include "search/line_repetition.h"
@@ -189,8 +189,8 @@ int ponder(Game& game) {
   if (!moveIsListed(game.ponderMove, game.moveList)) return 0;
   const Move predicted = moveCode(game.ponderMove);
   const int mover = p.board[moveFrom(predicted)];
-  const bool irreversible =
-      mover == EMPTY || p.pieceKind[mover] > KNIGHT || p.board[moveTo(predicted)] != EMPTY || moveKind(predicted) != MOVE_NORMAL;
+  const bool irreversible = mover == EMPTY || p.pieceKind[mover] > KNIGHT || p.board[moveTo(predicted)] != EMPTY ||
+                            moveKind(predicted) != MOVE_NORMAL;
   Move replies[MOVE_LIST_SIZE];
   const uint32_t r = makeSideMove(side, replies, predicted, &p);
   if ((r & MOVE_ILLEGAL) || r == STATUS_CHECKMATE || r == STATUS_STALEMATE) return 0;
@@ -206,9 +206,9 @@ int ponder(Game& game) {
   }
   const uint32_t t0 = clockMs();
   // The lines of this search start with the predicted move, as the front end's board still stands before it.
-  const SearchOutcome outcome = searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW, startDepth,
-                                                             NO_TIME_LIMIT, NO_TIME_LIMIT, game.depthLimit, fresh, &p,
-                                                             predicted});
+  const SearchOutcome outcome =
+      searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT,
+                                   NO_TIME_LIMIT, game.depthLimit, fresh, &p, predicted});
   lockMutex(gameMutex);
   game.ponderReply = moveCode(replies[0]);
   game.ponderTime = elapsedSince(t0);

@@ -10,21 +10,21 @@
 #include "book/learning.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
+#include "files/setup.h"
+#include "game/game.h"
+#include "game/log.h"
+#include "game/notation.h"
+#include "game/number_text.h"
+#include "game/result_text.h"
+#include "game/thinking.h"
+#include "game/time_control.h"
+#include "platform/clock.h"
 #include "protocol/banner.h"
 #include "protocol/configuration.h"
 #include "protocol/edit_mode.h"
-#include "game/game.h"
-#include "game/log.h"
-#include "game/result_text.h"
-#include "game/notation.h"
 #include "protocol/status.h"
 #include "search/driver.h"
-#include "game/number_text.h"
-#include "game/thinking.h"
-#include "game/time_control.h"
-#include "files/setup.h"
 #include "search/ttable.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -124,14 +124,17 @@ struct Command {
   int id;
 };
 
+// clang-format off
 enum CommandId {
   CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
   CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_QUIET
 };
+// clang-format on
 
 // Dispatch order matters: the first word that matches wins.
+// clang-format off
 constexpr Command commands[] = {
     {"GO", PREFIX, CMD_GO},           {"FORCE", EXACT, CMD_FORCE},       {"?", EXACT, CMD_STOP},
     {"UNDO", EXACT, CMD_UNDO},        {"REMOVE", EXACT, CMD_REMOVE},     {"LEVEL", PREFIX, CMD_LEVEL},
@@ -153,6 +156,7 @@ constexpr Command commands[] = {
     {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
     {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},     {"EGTPATH", PREFIX, CMD_QUIET},
 };
+// clang-format on
 
 // The time budget of ST and the depth of SD: a day and the search's iteration cap.
 constexpr int MAX_SECONDS_PER_MOVE = 24 * 3600;
@@ -174,17 +178,21 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
   upperCaseLine(line);
   switch (findCommand(line)) {
     case CMD_GO: doGo(game, loop); break;
-    case CMD_FORCE: abandonSearch(); loop.forceMode = 1; break;
+    case CMD_FORCE:
+      abandonSearch();
+      loop.forceMode = 1;
+      break;
     case CMD_STOP: stopSearch(); break;
     case CMD_UNDO: takeBack(game, loop, false); break;
     case CMD_REMOVE: takeBack(game, loop, true); break;
     case CMD_LEVEL: doLevel(line + 5); break;
     // TIME matches an OTIM line too: the first letter decides which clock is set.
     case CMD_TIME:
-    case CMD_OTIM:
-      parseClock(line[0] == 'T' ? timeControl.ownClockMs : timeControl.opponentClockMs, line + 4);
+    case CMD_OTIM: parseClock(line[0] == 'T' ? timeControl.ownClockMs : timeControl.opponentClockMs, line + 4); break;
+    case CMD_EXIT:
+      stopSearch();
+      engineState.analyzeMode.store(0);
       break;
-    case CMD_EXIT: stopSearch(); engineState.analyzeMode.store(0); break;
     case CMD_WHITE: loop.engineSide = 1; break;
     case CMD_BLACK: loop.engineSide = 0; break;
     case CMD_STATUS: printStatusLine(); break;
@@ -195,7 +203,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       engineState.ponderEnabled.store(0);
       stopPondering();
       break;
-    case CMD_QUIT: abandonSearch(); closeLog(); return false;
+    case CMD_QUIT:
+      abandonSearch();
+      closeLog();
+      return false;
     case CMD_NEW:
       abandonSearch();
       loop.engineSide = 0;
@@ -210,7 +221,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       engineState.analyzeMode.store(1);
       doGo(game, loop);
       break;
-    case CMD_EDIT: abandonSearch(); runEditMode(game); break;
+    case CMD_EDIT:
+      abandonSearch();
+      runEditMode(game);
+      break;
     case CMD_POSITION: {
       abandonSearch();
       const int r = loadPositionFile(game, received + 9);
@@ -220,7 +234,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       break;
     }
     case CMD_PRINT: printGameBoard(game); break;  // copies the board under the game mutex
-    case CMD_PARTIE: abandonSearch(); loadGameFile(game, received + 7); break;
+    case CMD_PARTIE:
+      abandonSearch();
+      loadGameFile(game, received + 7);
+      break;
     case CMD_XBOARD:
     case CMD_RESET:
     case CMD_ACCEPTED: break;

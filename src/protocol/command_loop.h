@@ -6,7 +6,6 @@
 
 struct Game;
 
-
 // Loop state beside the game.
 struct LoopState {
   int engineSide = 1;  // 0 the engine plays White, 1 Black

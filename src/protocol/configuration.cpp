@@ -1,20 +1,21 @@
 #include "protocol/configuration.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "board/engine_state.h"
 #include "egtb/probe.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
-#include "protocol/input_line.h"
-#include "game/number_text.h"
 #include "game/game.h"
+#include "game/number_text.h"
 #include "game/thinking.h"
 #include "platform/regular_file.h"
+#include "protocol/input_line.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;

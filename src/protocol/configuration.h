@@ -4,23 +4,23 @@
 
 struct Game;
 
-constexpr int CONFIG_LINE_PIECE = 126;           // the file is read in pieces of 126 characters
-constexpr int TABLEBASE_DIRECTORY_SIZE = 1024;   // longest accepted directory text, terminator included
-constexpr int MAX_BATCH_SECONDS = 1000000;       // -t beyond this is cut to it (tenths and ms stay in range)
-constexpr int MAX_HASH_SIZE_LOG2 = 30;           // the table caps far below; only keeps the shift sane
-constexpr int MAX_TB_CACHE_MEGABYTES = 2047;     // bytes stay a 32-bit number (the tablebases cap at 64)
-constexpr double MAX_SCORE_PAWNS = 80.0;         // NULLEVAL and -v: 80 pawns = 32000, below mate scores
+constexpr int CONFIG_LINE_PIECE = 126;          // the file is read in pieces of 126 characters
+constexpr int TABLEBASE_DIRECTORY_SIZE = 1024;  // longest accepted directory text, terminator included
+constexpr int MAX_BATCH_SECONDS = 1000000;      // -t beyond this is cut to it (tenths and ms stay in range)
+constexpr int MAX_HASH_SIZE_LOG2 = 30;          // the table caps far below; only keeps the shift sane
+constexpr int MAX_TB_CACHE_MEGABYTES = 2047;    // bytes stay a 32-bit number (the tablebases cap at 64)
+constexpr double MAX_SCORE_PAWNS = 80.0;        // NULLEVAL and -v: 80 pawns = 32000, below mate scores
 
 // Settings: written at start-up by the configuration and the options, constant afterwards.
-extern int hashSizeLog2;                               // log2 of the table entries, for allocateTables
+extern int hashSizeLog2;                                   // log2 of the table entries, for allocateTables
 extern char tablebaseDirectory[TABLEBASE_DIRECTORY_SIZE];  // "" = working directory
-extern int32_t tablebaseCacheBytes;                    // tablebase cache, bytes
-extern int bookBuildSeconds;                           // verification search per new book move (-t)
-extern int bookScoreThreshold;                         // score a new book move must reach (-v)
-extern int bookPlyLimit;                               // last ply of a game that book building uses (-l)
-extern int bookBuildSwitch;                            // -0
-extern int bookFromPgn;                                // -g
-extern const char* bookSourceFile;                     // -x file (null: no book building)
+extern int32_t tablebaseCacheBytes;                        // tablebase cache, bytes
+extern int bookBuildSeconds;                               // verification search per new book move (-t)
+extern int bookScoreThreshold;                             // score a new book move must reach (-v)
+extern int bookPlyLimit;                                   // last ply of a game that book building uses (-l)
+extern int bookBuildSwitch;                                // -0
+extern int bookFromPgn;                                    // -g
+extern const char* bookSourceFile;                         // -x file (null: no book building)
 
 // Puts every setting back to its default (start-up state).
 void resetConfiguration();

@@ -1,12 +1,11 @@
 #include "protocol/edit_mode.h"
 
-
 #include "board/position.h"
 #include "files/line_reader.h"
 #include "files/setup.h"
-#include "protocol/input_line.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "protocol/input_line.h"
 
 namespace {
 

@@ -5,26 +5,26 @@
 #include "board/engine_state.h"
 #include "egtb/probe.h"
 #include "eval/evaluate.h"
-#include "search/search_state.h"
 #include "search/line_repetition.h"
 #include "search/make.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiescence.h"
+#include "search/search_state.h"
 #include "search/ttable.h"
 
 namespace {
 
 constexpr int FULL_EXTENSION = PLY;
 constexpr int PART_EXTENSION = 3 * PLY / 4;  // recapture and mate threat
-constexpr int FORK_MAX_PHASE = 2;             // pawn forks extend in this phase and below
-constexpr int PIECE_SLOTS = 8;                // a side's first eight slots hold its pieces
-constexpr int FUTILITY_MARGIN = 4400;         // a queen
+constexpr int FORK_MAX_PHASE = 2;            // pawn forks extend in this phase and below
+constexpr int PIECE_SLOTS = 8;               // a side's first eight slots hold its pieces
+constexpr int FUTILITY_MARGIN = 4400;        // a queen
 constexpr int FUTILITY_REDUCTION = PLY;
 constexpr int REPETITION_MIN_CLOCK = 3;  // fewer reversible plies cannot repeat a position
 constexpr int FIFTY_MOVE_PLIES = 100;
-constexpr int TABLEBASE_MAX_MEN = 3;     // men besides the kings
-constexpr int TABLEBASE_ANY_PLY = 3;     // up to this ply every node probes, deeper only after a capture or promotion
+constexpr int TABLEBASE_MAX_MEN = 3;  // men besides the kings
+constexpr int TABLEBASE_ANY_PLY = 3;  // up to this ply every node probes, deeper only after a capture or promotion
 constexpr int NULL_REDUCTION = 4 * PLY;
 constexpr int IID_MIN_DEPTH = 3 * PLY;
 constexpr int IID_REDUCTION = 2 * PLY;
@@ -170,9 +170,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
         const int score = entry.score;
         switch (entryBound(entry)) {
-          case BOUND_EXACT:
-            result = scoreFromEntry(entry, p);
-            goto leave;
+          case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
           case BOUND_LOWER:
             if (score >= beta) {
               result = score;
@@ -186,8 +184,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
             }
             if (score < beta) nullAllowed = false;
             break;
-          default:
-            break;
+          default: break;
         }
       }
     }
@@ -211,7 +208,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Null move.
     if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[Side], p, beta)) {
-      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - NULL_REDUCTION, -beta, 1 - beta, &rec);
+      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - NULL_REDUCTION, -beta,
+                                       1 - beta, &rec);
       if (v >= beta) {
         storeEntry(entry, lock, v, hashMove, BOUND_LOWER, depth / PLY, p);
         result = v;
@@ -251,8 +249,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     for (int i = 0; list[i] != 0; ++i) {
       const Move m = moveCode(pickMove(list, i));
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
-      int v = -searchNode<Other>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best,
-                             &rec);
+      int v =
+          -searchNode<Other>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best, &rec);
       if (v == -SCORE_ILLEGAL) continue;
       if (searched > 0 && v > best && v < beta) v = -searchNode<Other>(m, childFlags, childDepth, -beta, -best, &rec);
       ++searched;

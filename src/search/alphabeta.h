@@ -9,7 +9,7 @@ constexpr int PV_FLAG = 0x8;
 constexpr int NULL_FLAG = 0x80;
 constexpr int IID_FLAG = 0x400;
 constexpr int REDUCED_FLAG = 0x800;
-constexpr int INHERITED_FLAGS = 0x1F80;   // what a child inherits of its parent's flags
+constexpr int INHERITED_FLAGS = 0x1F80;       // what a child inherits of its parent's flags
 constexpr int NULL_INHERITED_FLAGS = 0x1F00;  // what the null-move search inherits
 
 constexpr int NULL_MIN_DEPTH = 2 * PLY;

@@ -5,16 +5,15 @@
 
 #include "board/engine_state.h"
 #include "board/hashkeys.h"
+#include "board/move_text.h"
 #include "eval/draw_value.h"
 #include "eval/prepare.h"
-#include "board/move_text.h"
 #include "platform/clock.h"
 #include "search/alphabeta.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
 #include "search/ttable.h"
-
 
 namespace {
 
@@ -26,8 +25,6 @@ constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line sh
 SearchDisplay& display = searchDisplay;
 IterationStats& stats = searchState.stats;
 SearchRun& run = searchState.run;
-
-
 
 int listLength(const Move* list) {
   int n = 0;
@@ -47,7 +44,8 @@ int shouldStopIterating(int drop, int depth) {
   if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
   if (searchState.softTimeUp) return 0;
-  if (stats.completed && drop >= -SCORE_DROP_TOLERATED) return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
+  if (stats.completed && drop >= -SCORE_DROP_TOLERATED)
+    return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
   return 0;
 }
 
@@ -235,8 +233,9 @@ int findEasyMove(int side, Move* list, Position& position) {
 void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char line[PV_TEXT_SIZE + 64];
-  const int n = snprintf(line, sizeof line, "%d %3d %5u %7llu ", depth, score / 4, centiseconds,
-                         static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed) - startNodes));
+  const int n =
+      snprintf(line, sizeof line, "%d %3d %5u %7llu ", depth, score / 4, centiseconds,
+               static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed) - startNodes));
   pvText(line + n, sizeof line - size_t(n) - 1, searchState.predictedMove);
   // One write per line, so that the command loop's replies never land inside it.
   const size_t used = strlen(line);
@@ -249,7 +248,8 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
 void printSearchStatus() {
   char move[8];
   coordinateText(Move(display.currentRootMove.load(std::memory_order_relaxed)), move);
-  printf("stat01: %d %llu %d %d %d %s\n", int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
+  printf("stat01: %d %llu %d %d %d %s\n",
+         int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
          static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
          display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
          display.rootMoveCount.load(std::memory_order_relaxed), move);

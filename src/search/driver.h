@@ -10,19 +10,18 @@
 #include "search/score.h"
 #include "search/search_state.h"
 
-
 // What a search is asked to do.
 struct SearchRequest {
   int side;
-  Move* rootMoves;     // scores written, order changed, the chosen move left first
-  int previousScore;   // an earlier score of this position for the root side, -SCORE_INFINITE for none
-  int window;          // half-width of the aspiration window
-  int startDepth;      // number of the first iteration
+  Move* rootMoves;               // scores written, order changed, the chosen move left first
+  int previousScore;             // an earlier score of this position for the root side, -SCORE_INFINITE for none
+  int window;                    // half-width of the aspiration window
+  int startDepth;                // number of the first iteration
   int64_t softLimit, hardLimit;  // milliseconds
-  int depthLimit;      // the search stops after completing an iteration this deep
-  int fresh;           // 0 when continuing a ponder search whose tables and variation still hold
-  Position* position;  // the root (its searchPly word is written)
-  Move predictedMove;  // a ponder search's assumed move, shown first in its lines; 0 otherwise
+  int depthLimit;                // the search stops after completing an iteration this deep
+  int fresh;                     // 0 when continuing a ponder search whose tables and variation still hold
+  Position* position;            // the root (its searchPly word is written)
+  Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
 };
 
 // The score a book move carries in the search result word.
@@ -45,7 +44,9 @@ SearchOutcome searchPosition(const SearchRequest& request);
 // Score of `move` for the side to move after it; depth in plies.
 int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position);
 
-inline bool isMateScore(int s) { return (s > SCORE_MATE_BOUND || s < -SCORE_MATE_BOUND) && s >= -SCORE_MATE && s <= SCORE_MATE; }
+inline bool isMateScore(int s) {
+  return (s > SCORE_MATE_BOUND || s < -SCORE_MATE_BOUND) && s >= -SCORE_MATE && s <= SCORE_MATE;
+}
 void resetRootScores(Move* list);
 void sortRootMoves(Move* list);
 int keepSingleLegalMove(Move* list);

@@ -60,7 +60,8 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
   for (uint32_t rest = ordering.historyMax[Side] >> HISTORY_KEY_BITS; rest != 0; rest >>= 1) ++shift;
   ordering.historyShift = shift;
   const int ply = record.searchPly;
-  const uint32_t counter = entryMove != 0 ? ordering.counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
+  const uint32_t counter =
+      entryMove != 0 ? ordering.counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
   const uint32_t killers = ordering.killerTable[Side][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
   const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
   const SearchBoard& b = searchBoard;
@@ -80,7 +81,7 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
         const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / PAWN_VALUE;
         key = gain < 0 && enemyPawnAttacks<Side>(to) ? KEY_PAWN_ATTACKED : uint16_t(KEY_CAPTURE + gain);
       } else if (b.pieceValue[attacker] > PAWN_THREAT_MIN_VALUE && b.pieceKind[attacker] <= KNIGHT &&
-               enemyPawnAttacks<Side>(to)) {
+                 enemyPawnAttacks<Side>(to)) {
         key = KEY_PAWN_ATTACKED;
       } else if (m == counter) {
         key = KEY_COUNTER_MOVE;

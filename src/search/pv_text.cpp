@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "board/move_text.h"
-#include "search/score_text.h"
 #include "search/pv.h"
+#include "search/score_text.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
-#include "search/score.h"
-#include "search/search_node.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/score.h"
+#include "search/search_node.h"
 
 namespace {
 
@@ -66,10 +66,8 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
           list[n++] = withKey(makeMoveWord(s, t, MOVE_PROMOTE_QUEEN), KEY_PROMOTION);
         } else if (victim != EMPTY && colourBits(victim) == enemyBits) {
           if (victim == them.kingSlot) return SCORE_ILLEGAL;
-          if (e->flags & PAWN_PROMOTES)
-            list[n++] = withKey(makeMoveWord(s, t, MOVE_PROMOTE_QUEEN), KEY_PROMOTION);
-          else
-            list[n++] = withKey(makeMoveWord(s, t), captureKey(b.pieceValue[victim], b.pieceValue[i]));
+          if (e->flags & PAWN_PROMOTES) list[n++] = withKey(makeMoveWord(s, t, MOVE_PROMOTE_QUEEN), KEY_PROMOTION);
+          else list[n++] = withKey(makeMoveWord(s, t), captureKey(b.pieceValue[victim], b.pieceValue[i]));
         }
         ++e;
       }

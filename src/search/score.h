@@ -2,8 +2,8 @@
 // mate distances. Scores are in 1/400 pawn from the side to move's view.
 #pragma once
 
-constexpr int PLY = 256;      // one ply of depth
-constexpr int MAX_PLY = 39;   // deepest node of a line
+constexpr int PLY = 256;     // one ply of depth
+constexpr int MAX_PLY = 39;  // deepest node of a line
 
 constexpr int SCORE_INFINITE = 32767;
 constexpr int SCORE_ILLEGAL = 32760;  // the entry move left its king attacked

@@ -70,7 +70,7 @@ uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, 
   NodeRecord record;
   loadSearchNode(keyed, record);
   PerftRun run{check, 0};
-  const uint64_t n = depth <= 0 ? 1
+  const uint64_t n = depth <= 0      ? 1
                      : side == WHITE ? perftNode<WHITE>(record, &keyed, entryMove, depth, run)
                                      : perftNode<BLACK>(record, &keyed, entryMove, depth, run);
   if (mismatches) *mismatches = run.mismatches;

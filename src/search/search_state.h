@@ -67,8 +67,7 @@ struct SearchState {
 extern SearchState searchState;
 
 inline void countNode() {
-  searchDisplay.nodeCount.store(searchDisplay.nodeCount.load(std::memory_order_relaxed) + 1,
-                                std::memory_order_relaxed);
+  searchDisplay.nodeCount.store(searchDisplay.nodeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void pollClock();

@@ -7,20 +7,20 @@
 struct HashEntry {
   uint32_t lockLow;
   uint32_t lockHigh;
-  int16_t score;      // side to move's view; mate scores relative to `ply`
-  uint16_t move;      // low 16 bits of a move, 0 = none
-  uint8_t boundDepth; // bits 0..2 bound, bits 3..7 depth bits 0..4
-  uint8_t depthPly;   // bit 0 depth bit 5, bits 1..6 storing ply, bit 7 kept as found
-  uint8_t age;        // tableAge at the store
+  int16_t score;       // side to move's view; mate scores relative to `ply`
+  uint16_t move;       // low 16 bits of a move, 0 = none
+  uint8_t boundDepth;  // bits 0..2 bound, bits 3..7 depth bits 0..4
+  uint8_t depthPly;    // bit 0 depth bit 5, bits 1..6 storing ply, bit 7 kept as found
+  uint8_t age;         // tableAge at the store
 } __attribute__((packed));
 static_assert(sizeof(HashEntry) == 15, "hash entries are 15 bytes");
 
 enum Bound : int { BOUND_EMPTY = 0, BOUND_LOWER = 1, BOUND_UPPER = 2, BOUND_EXACT = 3, BOUND_MOVE_ONLY = 4 };
 
 struct TranspositionTable {
-  HashEntry* entry;   // 2^n entries
-  uint32_t mask;      // 2^n - 1
-  int bits;           // n
+  HashEntry* entry;  // 2^n entries
+  uint32_t mask;     // 2^n - 1
+  int bits;          // n
 };
 
 // Raw storage of the evaluation's pawn cache: 2^n / 8 entries of 15 bytes.

@@ -57,9 +57,9 @@ TEST(MoveGen, StartListInGeneratorOrder) {
   Position p = g.position;
   Move list[MOVE_LIST_SIZE];
   EXPECT_EQ(makeBlackMove(list, 0, &p), 0u);
-  const std::vector<std::string> expected = {"b1c3", "b1a3", "g1h3", "g1f3", "a2a3", "a2a4", "b2b3", "b2b4",
-                                             "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4",
-                                             "g2g3", "g2g4", "h2h3", "h2h4"};
+  const std::vector<std::string> expected = {"b1c3", "b1a3", "g1h3", "g1f3", "a2a3", "a2a4", "b2b3",
+                                             "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
+                                             "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4"};
   EXPECT_EQ(texts(list, false), expected);
 }
 
@@ -93,11 +93,11 @@ TEST(MoveGen, CastlingWordsAndRefusals) {
   };
   const Case cases[] = {
       {"4k3/8/8/8/8/8/8/R3K2R w KQ -", true, true},
-      {"4k3/8/8/8/8/5r2/8/R3K2R w KQ -", false, true},       // f1 passed square attacked
-      {"4k3/8/8/8/8/6r1/8/R3K2R w KQ -", false, true},       // g1 target attacked
-      {"4k3/8/8/8/8/1r6/8/R3K2R w KQ -", true, true},        // b1 attacked does not matter
-      {"4k3/8/8/8/8/2r5/8/R3K2R w KQ -", true, false},       // c1 target attacked
-      {"4k3/8/8/8/4r3/8/8/R3K2R w KQ -", false, false},      // in check
+      {"4k3/8/8/8/8/5r2/8/R3K2R w KQ -", false, true},   // f1 passed square attacked
+      {"4k3/8/8/8/8/6r1/8/R3K2R w KQ -", false, true},   // g1 target attacked
+      {"4k3/8/8/8/8/1r6/8/R3K2R w KQ -", true, true},    // b1 attacked does not matter
+      {"4k3/8/8/8/8/2r5/8/R3K2R w KQ -", true, false},   // c1 target attacked
+      {"4k3/8/8/8/4r3/8/8/R3K2R w KQ -", false, false},  // in check
   };
   for (const Case& c : cases) {
     Game& g = setUp(c.fen);
@@ -206,15 +206,11 @@ TEST(MoveGen, EndStatesAndInsufficientMaterial) {
     bool dead;
   };
   const Case cases[] = {
-      {"4k3/8/8/8/8/8/8/4K3 w - -", true},
-      {"4k3/8/8/8/8/8/8/2B1K3 w - -", true},
-      {"4k3/8/8/8/8/8/8/1N2K3 w - -", true},
-      {"4kb2/8/8/8/8/8/8/2B1K3 w - -", true},    // both bishops on dark squares
-      {"4k1b1/8/8/8/8/8/8/2B1K3 w - -", false},  // opposite colours
-      {"4kn2/8/8/8/8/8/8/1N2K3 w - -", false},
-      {"4k3/8/8/8/8/8/4P3/4K3 w - -", false},
-      {"4k3/8/8/8/8/8/8/R3K3 w - -", false},
-      {"4k3/8/8/8/8/8/8/1NB1K3 w - -", false},
+      {"4k3/8/8/8/8/8/8/4K3 w - -", true},      {"4k3/8/8/8/8/8/8/2B1K3 w - -", true},
+      {"4k3/8/8/8/8/8/8/1N2K3 w - -", true},    {"4kb2/8/8/8/8/8/8/2B1K3 w - -", true},  // both bishops on dark squares
+      {"4k1b1/8/8/8/8/8/8/2B1K3 w - -", false},                                          // opposite colours
+      {"4kn2/8/8/8/8/8/8/1N2K3 w - -", false},  {"4k3/8/8/8/8/8/4P3/4K3 w - -", false},
+      {"4k3/8/8/8/8/8/8/R3K3 w - -", false},    {"4k3/8/8/8/8/8/8/1NB1K3 w - -", false},
   };
   for (const Case& c : cases) EXPECT_EQ(insufficientMaterial(setUp(c.fen).position), c.dead) << c.fen;
 }

@@ -27,8 +27,8 @@ TEST(Tablebase, MaterialAndPieceArrays) {
   const int expected[10] = {2, 0, 0, 1, 0, 1, 0, 0, 0, 0};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(tbMaterial[i], expected[i]) << i;
   fillTablebasePieces(game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
-  EXPECT_EQ(tbWhiteSquares[0], 11);  // king d2
-  EXPECT_EQ(tbWhiteSquares[4], 7);   // rook h1
+  EXPECT_EQ(tbWhiteSquares[0], 11);   // king d2
+  EXPECT_EQ(tbWhiteSquares[4], 7);    // rook h1
   EXPECT_EQ(tbWhiteSquares[13], 12);  // pawns e2, f2 in slot order
   EXPECT_EQ(tbWhiteSquares[14], 13);
   EXPECT_EQ(tbWhiteSquares[15], -1);

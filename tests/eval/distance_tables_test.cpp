@@ -8,7 +8,10 @@ namespace {
 
 TEST(DistanceTables, SquareDistanceIsKingMoves) {
   initStartupTables();
-  struct Case { const char *a, *b; int distance; };
+  struct Case {
+    const char *a, *b;
+    int distance;
+  };
   const Case cases[] = {{"a1", "h8", 7}, {"e4", "e4", 0}, {"a1", "b3", 2}, {"h1", "a2", 7}, {"d4", "f3", 2}};
   for (const Case& c : cases) {
     EXPECT_EQ(squareDistance[sq(c.a)][sq(c.b)], c.distance) << c.a << c.b;
@@ -18,14 +21,14 @@ TEST(DistanceTables, SquareDistanceIsKingMoves) {
 
 TEST(DistanceTables, PawnFileTableScoresIslandsIsolatedAndLoneFiles) {
   initStartupTables();
-  struct Case { int white, black, value; };
+  struct Case {
+    int white, black, value;
+  };
   const Case cases[] = {
-      {0xFF, 0xFF, 0},  // one island each, nothing isolated or alone
-      {0x05, 0x00, -4}, // files a and c: two isolated islands, two lone files
-      {0x00, 0x05, 4},
-      {0x00, 0x00, 0},
-      {0x81, 0x18, -5}, // a and h against d and e
-      {0x7E, 0x00, 5},  // one island of six lone files
+      {0xFF, 0xFF, 0},                                      // one island each, nothing isolated or alone
+      {0x05, 0x00, -4},                                     // files a and c: two isolated islands, two lone files
+      {0x00, 0x05, 4},  {0x00, 0x00, 0}, {0x81, 0x18, -5},  // a and h against d and e
+      {0x7E, 0x00, 5},                                      // one island of six lone files
   };
   for (const Case& c : cases)
     EXPECT_EQ(pawnFileTable[c.white << 8 | c.black], c.value) << std::hex << c.white << " " << c.black;

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "eval/draw_value.h"
 #include "board/node.h"
+#include "eval/draw_value.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
 #include "game/game.h"

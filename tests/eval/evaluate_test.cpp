@@ -12,7 +12,10 @@ namespace {
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 TEST(Phase, FollowsDevelopmentThenMaterial) {
-  struct Case { const char* fen; int phase; };
+  struct Case {
+    const char* fen;
+    int phase;
+  };
   const Case cases[] = {
       {START, PHASE_OPENING},
       // Minor pieces out and both kings castled, every man still on the board.
@@ -55,14 +58,13 @@ TEST(Phase, StoredPhaseSkipsTheOpeningTest) {
   EXPECT_EQ(computePhase(node), PHASE_OPENING);
 }
 
-
 TEST(PawnlessEnding, DrawsReturnTheWhiteDrawValue) {
   const char* const draws[] = {
       "4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1",  // two knights
       "1n2k1n1/8/8/8/8/8/8/4K3 w - - 0 1",
-      "4k3/8/8/8/8/8/8/4KB2 w - - 0 1",     // lone minor
+      "4k3/8/8/8/8/8/8/4KB2 w - - 0 1",  // lone minor
       "4k1n1/8/8/8/8/8/8/4K3 b - - 0 1",
-      "4k3/8/8/8/8/8/8/4K3 w - - 0 1",      // bare kings
+      "4k3/8/8/8/8/8/8/4K3 w - - 0 1",  // bare kings
   };
   for (const char* fen : draws) {
     NodeRecord node;
@@ -78,10 +80,13 @@ TEST(PawnlessEnding, DrawsReturnTheWhiteDrawValue) {
 }
 
 TEST(PawnlessEnding, StrongerSideDrivesTheKing) {
-  struct Case { const char* fen; int value; };
+  struct Case {
+    const char* fen;
+    int value;
+  };
   const Case cases[] = {
-      {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0},              // level: 0, not the draw value
-      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 4400 - 7},        // queen: king distance, king on the edge
+      {"r3k3/8/8/8/8/8/8/R3K3 w - - 0 1", 0},        // level: 0, not the draw value
+      {"4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 4400 - 7},  // queen: king distance, king on the edge
       {"8/8/8/3k4/8/8/8/2Q1K3 w - - 0 1", 4400 - 4 - 6},
       {"8/8/8/3k4/8/8/8/R1Q1K3 w - - 0 1", 6600 - 6},       // two heavy pieces: the edge alone
       {"8/8/8/8/3K4/8/1k3B2/5B2 w - - 0 1", 2880 - 2 - 2},  // bishop pair: any corner
@@ -128,15 +133,17 @@ TEST(Evaluate, EndingBlends) {
 }
 
 TEST(Evaluate, DrawCapsForSidesThatCannotWin) {
-  struct Case { const char* fen; int cap; };  // cap: +1 White capped, -1 Black capped, 0 none
+  struct Case {
+    const char* fen;
+    int cap;
+  };  // cap: +1 White capped, -1 Black capped, 0 none
   const Case cases[] = {
-      {"4k3/p7/8/8/8/8/8/4KB2 w - - 0 1", +1},    // bishop only
-      {"4k3/p7/8/8/8/8/8/1N2K1N1 w - - 0 1", +1}, // two knights
-      {"4k3/p7/8/8/8/8/8/4K1N1 w - - 0 1", +1},   // knight only
-      {"4k3/p7/8/8/8/8/8/1R2K1N1 w - - 0 1", 0},  // rook and knight win
-      {"4k3/p7/8/8/8/8/8/2B1KB2 w - - 0 1", 0},   // bishop pair wins
-      {"4k1n1/8/8/8/8/8/P7/4K3 w - - 0 1", -1},
-      {"2b1k3/8/8/8/8/8/P7/4K3 b - - 0 1", -1},
+      {"4k3/p7/8/8/8/8/8/4KB2 w - - 0 1", +1},     // bishop only
+      {"4k3/p7/8/8/8/8/8/1N2K1N1 w - - 0 1", +1},  // two knights
+      {"4k3/p7/8/8/8/8/8/4K1N1 w - - 0 1", +1},    // knight only
+      {"4k3/p7/8/8/8/8/8/1R2K1N1 w - - 0 1", 0},   // rook and knight win
+      {"4k3/p7/8/8/8/8/8/2B1KB2 w - - 0 1", 0},    // bishop pair wins
+      {"4k1n1/8/8/8/8/8/P7/4K3 w - - 0 1", -1},   {"2b1k3/8/8/8/8/8/P7/4K3 b - - 0 1", -1},
   };
   for (const Case& c : cases) {
     NodeRecord node;
@@ -157,7 +164,9 @@ TEST(Evaluate, DrawCapsForSidesThatCannotWin) {
 TEST(Evaluate, RoundsTowardZeroToMultiplesOfFour) {
   NodeRecord node;
   loadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1", node);
-  struct Case { int draw, white; };
+  struct Case {
+    int draw, white;
+  };
   const Case cases[] = {{-5, -4}, {5, 4}, {-3, 0}, {3, 0}, {-8, -8}, {7, 4}};
   for (const Case& c : cases) {
     DrawSettings draw(c.draw, WHITE);

@@ -9,18 +9,33 @@ namespace {
 const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 TEST(PieceSquareValue, CentreRingAndHeavyRankBonus) {
-  struct Case { int side, kind; const char* square; int value; };
+  struct Case {
+    int side, kind;
+    const char* square;
+    int value;
+  };
   const Case cases[] = {
-      {WHITE, ROOK, "b7", 75},  {WHITE, ROOK, "a7", 70},  {WHITE, ROOK, "a1", 0},
-      {WHITE, QUEEN, "d8", 17}, {WHITE, KING, "e4", 7},   {WHITE, KING, "c3", 5},
-      {WHITE, KING, "b2", 2},   {WHITE, KING, "h1", 0},   {WHITE, BISHOP, "d5", 30},
-      {WHITE, KNIGHT, "b2", 10}, {WHITE, QUEEN, "e5", 12},
+      {WHITE, ROOK, "b7", 75},
+      {WHITE, ROOK, "a7", 70},
+      {WHITE, ROOK, "a1", 0},
+      {WHITE, QUEEN, "d8", 17},
+      {WHITE, KING, "e4", 7},
+      {WHITE, KING, "c3", 5},
+      {WHITE, KING, "b2", 2},
+      {WHITE, KING, "h1", 0},
+      {WHITE, BISHOP, "d5", 30},
+      {WHITE, KNIGHT, "b2", 10},
+      {WHITE, QUEEN, "e5", 12},
       // Black counts its ranks from the eighth.
-      {BLACK, ROOK, "b2", 75},  {BLACK, ROOK, "b7", 5},  {BLACK, QUEEN, "d1", 17},
-      {BLACK, KNIGHT, "e4", 30}, {BLACK, QUEEN, "e4", 12},
+      {BLACK, ROOK, "b2", 75},
+      {BLACK, ROOK, "b7", 5},
+      {BLACK, QUEEN, "d1", 17},
+      {BLACK, KNIGHT, "e4", 30},
+      {BLACK, QUEEN, "e4", 12},
   };
   for (const Case& c : cases) {
-    const int v = c.side == WHITE ? whitePieceSquareValue(c.kind, sq(c.square)) : blackPieceSquareValue(c.kind, sq(c.square));
+    const int v =
+        c.side == WHITE ? whitePieceSquareValue(c.kind, sq(c.square)) : blackPieceSquareValue(c.kind, sq(c.square));
     EXPECT_EQ(v, c.value) << c.side << " " << c.kind << " " << c.square;
   }
 }
@@ -86,7 +101,8 @@ TEST(PrepareEvaluation, SetUpPositionWithPromotedKnight) {
   EXPECT_EQ(pos.phase, PHASE_ENDGAME);
   // Ending king tables: pawns on a and b leave files d..h for the kings at -40.
   int expected = 0;
-  expected += whitePieceSquare[KNIGHT][sq("a1")] + whitePieceSquare[KNIGHT][sq("b1")] + whitePieceSquare[KNIGHT][sq("c1")];
+  expected +=
+      whitePieceSquare[KNIGHT][sq("a1")] + whitePieceSquare[KNIGHT][sq("b1")] + whitePieceSquare[KNIGHT][sq("c1")];
   expected += whitePieceSquare[KING][sq("e1")] + whitePieceSquare[WHITE_PAWN][sq("b2")];
   expected -= blackPieceSquare[KING][sq("e8")] + blackPieceSquare[BLACK_PAWN][sq("a7")];
   EXPECT_EQ(pos.pieceSquareBalance, expected);

@@ -34,13 +34,13 @@ TEST(FenSetup, CastlingInferenceAndLetters) {
     int32_t ws, bs, wl, bl;  // WHITE_SHORT, BLACK_SHORT, WHITE_LONG, BLACK_LONG
   };
   const Case cases[] = {
-      {"r3k2r/8/8/8/8/8/8/R3K2R w - -", 0, 0, 0, 0},                // inferred from the placement
-      {"4k3/8/8/8/8/8/8/6K1 w - -", 1, 1, -1, -1},                  // king on g1 counts as castled
+      {"r3k2r/8/8/8/8/8/8/R3K2R w - -", 0, 0, 0, 0},  // inferred from the placement
+      {"4k3/8/8/8/8/8/8/6K1 w - -", 1, 1, -1, -1},    // king on g1 counts as castled
       {"4k3/8/8/8/8/8/8/2K5 w - -", -1, 1, 1, -1},
-      {"4k3/8/8/8/8/8/8/4KR1R w - -", 1, 1, -1, -1},                // f1 rook takes slot 3: no right
-      {"4k3/8/8/8/8/8/8/4KR1R w K -", 0, 1, -1, -1},                // "K" trades slots and grants it
-      {"4k3/8/8/8/8/8/8/3K3R w K -", -1, 1, 1, -1},                 // no king on e1: letter ignored
-      {"4k3/8/8/8/8/8/8/4K3 w KQkq -", 1, 1, -1, -1},               // no rooks: letters ignored
+      {"4k3/8/8/8/8/8/8/4KR1R w - -", 1, 1, -1, -1},   // f1 rook takes slot 3: no right
+      {"4k3/8/8/8/8/8/8/4KR1R w K -", 0, 1, -1, -1},   // "K" trades slots and grants it
+      {"4k3/8/8/8/8/8/8/3K3R w K -", -1, 1, 1, -1},    // no king on e1: letter ignored
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq -", 1, 1, -1, -1},  // no rooks: letters ignored
   };
   for (const Case& c : cases) {
     Game& g = game();
@@ -85,8 +85,8 @@ TEST(FenSetup, FailuresLeaveNoMovesAndNoThinking) {
   const char* bad[] = {
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/P w KQkq -",  // more than eight ranks
       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN",
-      "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",        // no black king
-      "8/8/8",                                                     // text ends inside the board
+      "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQ -",  // no black king
+      "8/8/8",                                               // text ends inside the board
       "",
       "KKKKKKKK",
   };

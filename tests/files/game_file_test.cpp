@@ -30,16 +30,13 @@ TEST(GameFile, FixturesLoadWithTheirResults) {
     int standardStart;
   };
   const Case cases[] = {
-      {"tags_only.pgn", 0, 0, WHITE, 1},
-      {"three_moves.pgn", 0, 3, BLACK, 1},   // the comment token ends the line
-      {"glued.pgn", 0, 0, WHITE, 1},         // "1.e2e4" is skipped with its number
-      {"algebraic.pgn", 0, 0, WHITE, 1},     // "e4" is no coordinate move
-      {"dot_end.pgn", 0, 1, BLACK, 1},       // "." ends the line
-      {"castling.pgn", 0, 10, WHITE, 1},     // "0-0" castles; "1-0" is a result
-      {"fen_moves.pgn", 0, 2, WHITE, 0},
-      {"fen_colon.pgn", 0, 1, WHITE, 0},
-      {"illegal.pgn", -1, 0, WHITE, 1},
-      {"mate.pgn", 2, 4, WHITE, 1},          // stops at the mate, the later move is not read
+      {"tags_only.pgn", 0, 0, WHITE, 1}, {"three_moves.pgn", 0, 3, BLACK, 1},  // the comment token ends the line
+      {"glued.pgn", 0, 0, WHITE, 1},                                           // "1.e2e4" is skipped with its number
+      {"algebraic.pgn", 0, 0, WHITE, 1},                                       // "e4" is no coordinate move
+      {"dot_end.pgn", 0, 1, BLACK, 1},                                         // "." ends the line
+      {"castling.pgn", 0, 10, WHITE, 1},                                       // "0-0" castles; "1-0" is a result
+      {"fen_moves.pgn", 0, 2, WHITE, 0}, {"fen_colon.pgn", 0, 1, WHITE, 0},
+      {"illegal.pgn", -1, 0, WHITE, 1},  {"mate.pgn", 2, 4, WHITE, 1},  // stops at the mate, the later move is not read
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -92,11 +92,10 @@ TEST(Notation, ParseAlgebraic) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Nf3", "0"},     {"Nd4", "f3d4"}, {"nd4", "f3d4"}, {"Nxd4", "f3d4"}, {"Nfd4", "f3d4"},
-      {"N3d4", "f3d4"}, {"Nd2", "0"},    {"Nbd2", "b1d2"}, {"Nfd2", "f3d2"}, {"exd5", "e4d5"},
-      {"ed5", "e4d5"},  {"ed", "e4d5"},  {"e5", "e4e5"},  {"b8=Q", "b7b8Q"}, {"b8", "0"},
-      {"O-O", "e1g1"},  {"0-0-0", "e1c1"}, {"Kd2", "e1d2"}, {"Zd2", "0"},    {"N", "0"},
-      {"", "0"},
+      {"Nf3", "0"},   {"Nd4", "f3d4"},   {"nd4", "f3d4"},  {"Nxd4", "f3d4"}, {"Nfd4", "f3d4"},  {"N3d4", "f3d4"},
+      {"Nd2", "0"},   {"Nbd2", "b1d2"},  {"Nfd2", "f3d2"}, {"exd5", "e4d5"}, {"ed5", "e4d5"},   {"ed", "e4d5"},
+      {"e5", "e4e5"}, {"b8=Q", "b7b8Q"}, {"b8", "0"},      {"O-O", "e1g1"},  {"0-0-0", "e1c1"}, {"Kd2", "e1d2"},
+      {"Zd2", "0"},   {"N", "0"},        {"", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(coordOf(g, c.text), c.expected) << c.text;
   // A pinned knight does not make the other one's move ambiguous.
@@ -109,9 +108,9 @@ TEST(Notation, ScoreText) {
     int score;
     const char* text;
   };
-  const Case cases[] = {{0, "+0.00 "},     {400, "+1.00 "},     {-200, "-0.50 "},  {32699, "+MAT1 "},
-                        {32698, "+MAT1 "}, {32697, "+MAT2 "},   {-32695, "-MAT3 "}, {-32767, "-INF "},
-                        {32767, "+INF "},  {32761, " "},        {12345, "+30.86 "}};
+  const Case cases[] = {{0, "+0.00 "},     {400, "+1.00 "},   {-200, "-0.50 "},   {32699, "+MAT1 "},
+                        {32698, "+MAT1 "}, {32697, "+MAT2 "}, {-32695, "-MAT3 "}, {-32767, "-INF "},
+                        {32767, "+INF "},  {32761, " "},      {12345, "+30.86 "}};
   for (const Case& c : cases) {
     char buf[32];
     scoreText(buf, sizeof buf, c.score);

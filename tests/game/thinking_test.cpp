@@ -81,7 +81,7 @@ TEST(Thinking, PonderLinesStartWithThePredictedMove) {
   Game& game = freshGame();
   listGameMoves(game);
   ASSERT_EQ(makeGameMove(game, makeMoveWord(12, 28)), GAME_GOES_ON);  // the engine played e2e4
-  game.ponderMove = makeMoveWord(52, 36);                              // and expects e7e5
+  game.ponderMove = makeMoveWord(52, 36);                             // and expects e7e5
   game.ponderReply = 0;
   game.depthLimit = 3;
   engineState.stopRequest.store(0);

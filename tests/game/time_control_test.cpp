@@ -44,13 +44,13 @@ TEST_F(TimeControlTest, LevelTextIsReadWhole) {
   const LevelCase cases[] = {
       {" 40 5 0", true, 40, 300, 0},
       {" 0 2:30 5", true, 0, 150, 5000},
-      {" 0 0:02 0.02", true, 0, 2, 20},         // a fractional increment survives
+      {" 0 0:02 0.02", true, 0, 2, 20},  // a fractional increment survives
       {" 0 1 0.5", true, 0, 60, 500},
-      {" 40 0.5 0", true, 40, 30, 0},           // half a minute
-      {" 0 3 2.1239", true, 0, 180, 2123},      // digits below the millisecond are dropped
+      {" 40 0.5 0", true, 40, 30, 0},       // half a minute
+      {" 0 3 2.1239", true, 0, 180, 2123},  // digits below the millisecond are dropped
       {" 40 4000000 0", true, 40, MAX_BASE_SECONDS, 0},
       {" 40 99999999999:99999999999 99999999999", true, 40, MAX_BASE_SECONDS, MAX_INCREMENT_MS},
-      {" 0 5 -3", true, 0, 300, 0},             // no negative increment
+      {" 0 5 -3", true, 0, 300, 0},  // no negative increment
   };
   for (const LevelCase& c : cases) {
     EXPECT_EQ(parseLevel(c.text), c.ok) << c.text;
@@ -88,7 +88,7 @@ TEST_F(TimeControlTest, ClassicAllocationExamples) {
       {" 0 5 0", 30000, 7500, 11200},
       {" 0 2 12", 12000, 14700, 22000},
       {" 0 2 12", 9000, 14000, 21000},
-      {" 0 10 0", 60000, 15000, 22500},  // a base above seven minutes
+      {" 0 10 0", 60000, 15000, 22500},              // a base above seven minutes
       {" 0 2 12", 800, MIN_THINK_MS, MIN_THINK_MS},  // inside the reserve, below the increment
   };
   for (const BudgetCase& c : cases) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Far below a hang, far above any honest answer.
 constexpr int REPLY_MS = 5000;
 
@@ -55,8 +54,7 @@ TEST(BadInput, OverLongLinesActOnTheirStartAndDropTheRest) {
                    "Error (unknown command): " + std::string(199, 'Z')}));
   // In edit mode too: the "." hidden in the tail does not leave it, so XE2 still edits.
   EXPECT_EQ(s.say({"force", "edit", std::string(199, 'Z') + ".", "XE2", ".", "print"}),
-            (Lines{"TCFDRFCT", "PPPPPPPP", "........", "........", "........", "........", "pppp.ppp",
-                   "tcfdrfct"}));
+            (Lines{"TCFDRFCT", "PPPPPPPP", "........", "........", "........", "........", "pppp.ppp", "tcfdrfct"}));
   EXPECT_EQ(finishEngine(s.e), 0);
 }
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "protocol/edit_mode.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "protocol/edit_mode.h"
 #include "support/test_game.h"
 
 namespace {

@@ -11,5 +11,4 @@ inline std::string afterBanner(const std::string& out) {
 }
 
 // PRINT of the start position.
-constexpr const char* START_BOARD =
-    "TCFDRFCT\nPPPPPPPP\n........\n........\n........\n........\npppppppp\ntcfdrfct\n";
+constexpr const char* START_BOARD = "TCFDRFCT\nPPPPPPPP\n........\n........\n........\n........\npppppppp\ntcfdrfct\n";

@@ -19,14 +19,14 @@ TEST(FilesOptions, BatchJobsAndTheirExitStatuses) {
       {{"-t1", "-pkings.pos"}, 0, nullptr},
       {{"-pblack.pos", "-t1"}, 0, nullptr},
       {{"-t1", "-fcastling.pgn"}, 0, nullptr},
-      {{"-t1", "-fmate.pgn"}, 0, nullptr},   // a game that ends loads (positive result)
+      {{"-t1", "-fmate.pgn"}, 0, nullptr},  // a game that ends loads (positive result)
       {{"-pmissing.pos"}, 1, "fichier??\n"},
       {{"-ptenth.pos"}, 1, "fichier??\n"},
       {{"-pempty.pos"}, 1, "fichier??\n"},
       {{"-fmissing.pgn"}, 1, "fichier??\n"},
       {{"-fillegal.pgn"}, 1, "fichier??\n"},
       {{"-fquoted.pgn"}, 1, "fichier??\n"},
-      {{"-p"}, 1, "fichier??\n"},            // no name at all
+      {{"-p"}, 1, "fichier??\n"},                            // no name at all
       {{"-pmissing.pos", "-pkings.pos"}, 1, "fichier??\n"},  // left to right: the first fails
       {{"-t0", "-pmissing.pos"}, 1, "temps??\nfichier??\n"},
   };
@@ -75,7 +75,9 @@ TEST(FilesOptions, ProtocolModeOptions) {
     EXPECT_EQ(r.out.substr(0, before.size()), before);
     const std::string rest = r.out.substr(before.size());
     EXPECT_TRUE(startsWithBanner(rest)) << r.out;
-    EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 done=1\n"), std::string::npos);
+    EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 "
+                        "memory=1 done=1\n"),
+              std::string::npos);
   }
 }
 

@@ -39,8 +39,7 @@ TEST(FilesProtocol, EditRemovalsAndRefusals) {
   // "X" on an empty square, a bad square, an unknown letter and a second king change nothing;
   // "XE2" removes the pawn; a White queen placed on d5 takes a free slot.
   const std::string out = session(dir, "force\nedit\nXE4\nKZ9\nQI1\nZE4\nKA4\nXE2\nQD5\n.\nprint\ne1e2\nprint\nquit\n");
-  const std::string board =
-      "TCFDRFCT\nPPPPPPPP\n........\n...d....\n........\n........\npppp.ppp\ntcfdrfct\n";
+  const std::string board = "TCFDRFCT\nPPPPPPPP\n........\n...d....\n........\n........\npppp.ppp\ntcfdrfct\n";
   EXPECT_EQ(out.substr(0, board.size()), board);
   EXPECT_EQ(out.find("Illegal move"), std::string::npos) << out;
 }
@@ -50,14 +49,15 @@ TEST(FilesProtocol, EditWithoutBothKingsIsAnIllegalSetupUntilNew) {
     const char* edit;
   };
   const Case cases[] = {
-      {"edit\n#\nKE1\n.\n"},         // no Black king
-      {"edit\nXE8\n.\n"},            // the Black king removed
+      {"edit\n#\nKE1\n.\n"},            // no Black king
+      {"edit\nXE8\n.\n"},               // the Black king removed
       {"edit\n#\nKE1\nKE8\nXE1\n.\n"},  // a king placed and removed again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
     TempDir dir;
-    const std::string out = session(dir, std::string("force\n") + c.edit + "e1e2\ne2e4\ngo\nundo\nnew\nforce\ne2e4\nquit\n");
+    const std::string out =
+        session(dir, std::string("force\n") + c.edit + "e1e2\ne2e4\ngo\nundo\nnew\nforce\ne2e4\nquit\n");
     // Every move is refused, GO and UNDO find nothing to do; after NEW play goes on.
     EXPECT_NE(out.find("Illegal move: E2E4\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Error (command not legal now): undo\n"), std::string::npos) << out;
@@ -86,15 +86,18 @@ TEST(FilesProtocol, PositionLoadsFilesAndReportsFailures) {
                                   "position tenth.pos\ne2e4\nquit\n");
   const std::string kings = "....R...\n........\n........\n........\n........\n........\n....p...\n....r...\n";
   const std::string castled = "....R...\n........\n........\n...P....\n........\n........\n........\nt....tr.\n";
-  EXPECT_EQ(out, kings + castled + "Illegal move: E2E4\nQuel Fichier?!\nIllegal move: E7E5\nErreur\nIllegal move: E2E4\n");
+  EXPECT_EQ(out,
+            kings + castled + "Illegal move: E2E4\nQuel Fichier?!\nIllegal move: E7E5\nErreur\nIllegal move: E2E4\n");
 }
 
 TEST(FilesProtocol, PositionMissingFileKeepsTheGame) {
   TempDir dir;
   const std::string longName(180, 'A');  // a long name that still fits one input line
-  const std::string out = session(dir, "force\ne2e4\nposition missing.pos\nposition " + longName + "\ne7e5\nprint\nquit\n");
-  EXPECT_EQ(out, "Quel Fichier?!\nQuel Fichier?!\n"
-                 "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n........\npppp.ppp\ntcfdrfct\n");
+  const std::string out =
+      session(dir, "force\ne2e4\nposition missing.pos\nposition " + longName + "\ne7e5\nprint\nquit\n");
+  EXPECT_EQ(out,
+            "Quel Fichier?!\nQuel Fichier?!\n"
+            "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n........\npppp.ppp\ntcfdrfct\n");
 }
 
 TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
@@ -109,8 +112,7 @@ TEST(FilesProtocol, PartieLoadsGamesAndFailuresBehaveAsDocumented) {
                                   "partie missing.pgn\nprint\n"
                                   "partie illegal.pgn\nprint\n"
                                   "partie quoted.pgn\ne2e4\nquit\n");
-  const std::string castled =
-      "T.FD.TR.\nPPPP.PPP\n..C..C..\n..F.P...\n..f.p...\n...p.c..\nppp..ppp\ntcfd.tr.\n";
+  const std::string castled = "T.FD.TR.\nPPPP.PPP\n..C..C..\n..F.P...\n..f.p...\n...p.c..\nppp..ppp\ntcfd.tr.\n";
   const std::string fen = "........\n...R....\n........\n........\n....p...\n........\n........\n....r...\n";
   // The missing file leaves the game; the illegal first move leaves the start position;
   // the quoted FEN fails and no move is accepted afterwards.
@@ -136,7 +138,6 @@ TEST(FilesProtocol, HostileFilesByProtocol) {
                                   "partie long.pgn\nprint\npartie empty.pgn\nprint\nquit\n");
   const std::string kings = "....R...\n........\n........\n........\n........\n........\n........\n....r...\n";
   // The 10 MB line is read in pieces: its last piece is a number, then e7e5; g1f3 follows.
-  const std::string threeMoves =
-      "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n.....c..\npppp.ppp\ntcfdrf.t\n";
+  const std::string threeMoves = "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n.....c..\npppp.ppp\ntcfdrf.t\n";
   EXPECT_EQ(out, "Erreur\nIllegal move: E7E5\n" + kings + threeMoves + START_BOARD);
 }

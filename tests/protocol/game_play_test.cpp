@@ -67,8 +67,8 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
         break;
       }
       ++plies;
-      const int used = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - t0).count() / 10);
+      const int used = int(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
       clock[mover] -= used;
       if (plies % 80 == 0) clock[0] += 1000, clock[1] += 1000;
       if (clock[mover] < 50) clock[mover] = 50;
@@ -119,7 +119,8 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     ASSERT_NE(r, REPLY_NONE) << line << "\n" << e.transcript;
     // A mate or stalemate ends the game; draws by claim let it go on.
     auto endsGame = [](const std::string& text) {
-      return isResultLine(text) && (text.find("mates") != std::string::npos || text.find("Stalemate") != std::string::npos);
+      return isResultLine(text) &&
+             (text.find("mates") != std::string::npos || text.find("Stalemate") != std::string::npos);
     };
     bool finished = r != REPLY_MOVE;
     if (r == REPLY_MOVE) {

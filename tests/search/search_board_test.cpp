@@ -35,7 +35,6 @@ Position reference(const Position& root, int side, Move m) {
   return next;
 }
 
-
 struct PerftCase {
   const char* fen;
   int depth;

@@ -41,4 +41,3 @@ inline SearchResult searchToDepth(Game& game, int depth) {
   engineState.stopRequest.store(0);
   return SearchResult{int16_t(moveKey(uint32_t(r.word))), moveCode(Move(r.word)), game.ponderDepth + 1, r.fromBook};
 }
-

@@ -4,8 +4,8 @@
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "eval/prepare.h"
-#include "platform/clock.h"
 #include "game/notation.h"
+#include "platform/clock.h"
 #include "search/alphabeta.h"
 #include "search/line_repetition.h"
 #include "search/pv.h"
@@ -255,10 +255,10 @@ TEST(Search, NullMoveConditions) {
   };
   const Case cases[] = {
       {true, false, 512, 0x1234, 2, 5, 100, true},
-      {true, false, 511, 0x1234, 2, 5, 100, false},  // less than two plies left
-      {true, true, 1024, 0x1234, 2, 5, 100, false},  // in check
-      {true, false, 1024, 0, 2, 5, 100, false},      // after a null move
-      {true, false, 1024, 0x1234, 1, 5, 100, false}, // one piece besides pawns and king
+      {true, false, 511, 0x1234, 2, 5, 100, false},   // less than two plies left
+      {true, true, 1024, 0x1234, 2, 5, 100, false},   // in check
+      {true, false, 1024, 0, 2, 5, 100, false},       // after a null move
+      {true, false, 1024, 0x1234, 1, 5, 100, false},  // one piece besides pawns and king
       {true, false, 1024, 0x1234, 2, 39, 100, false},
       {true, false, 1024, 0x1234, 2, 38, 31999, true},
       {true, false, 1024, 0x1234, 2, 5, 32000, false},  // beta is a mate bound

@@ -152,8 +152,8 @@ TEST(Ordering, KeysRankMovesByRule) {
   orderMoves<WHITE>(list, hash, entry, rec);
   // Hash move, captures by what they win, promotions by piece, counter move, killers newest
   // first, quiet moves by history; a knight stepping onto a pawn's attack is last.
-  const Move ranked[] = {hash,       pawnTakesQueen, knightTakesQueen, queenPromotion, knightPromotion, counter,
-                         newerKiller, olderKiller,   quiet,            plainQuiet};
+  const Move ranked[] = {hash,    pawnTakesQueen, knightTakesQueen, queenPromotion, knightPromotion,
+                         counter, newerKiller,    olderKiller,      quiet,          plainQuiet};
   for (size_t i = 0; i + 1 < std::size(ranked); ++i) {
     SCOPED_TRACE(i);
     EXPECT_NE(keyOf(list, ranked[i]), 0xFFFFFFFFu);

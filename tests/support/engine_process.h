@@ -10,8 +10,8 @@ struct EngineProcess {
   pid_t pid = -1;
   int toEngine = -1;
   int fromEngine = -1;
-  std::string pending;   // output read but not yet returned as lines
-  std::string workDir;   // temporary directory the engine runs in
+  std::string pending;     // output read but not yet returned as lines
+  std::string workDir;     // temporary directory the engine runs in
   std::string transcript;  // every line read, for failure messages
 };
 
