@@ -37,22 +37,22 @@ inline int attackingSlot(const Pieces& p, int target, int attacker, int firstSlo
   return -1;
 }
 
-// Lists the pseudo-legal moves of side S in the generators' order: slots in
+// Lists the pseudo-legal moves of Side in the generators' order: slots in
 // order (pawns by their table, pieces by their rays), then en passant when
 // `entryMove` of the other side was a double step, then castling by the given
 // states and empty squares. Returns the count; the list is not terminated.
-template <int S, class Pieces>
+template <int Side, class Pieces>
 inline int listPseudoMoves(const Pieces& p, const int32_t* castling, Move* list, Move entryMove) {
-  constexpr int O = 1 - S;
-  const SideConstants& me = sideConstants[S];
-  const int enemyBits = sideConstants[O].colourBits;
+  constexpr int Other = 1 - Side;
+  const SideConstants& me = sideConstants[Side];
+  const int enemyBits = sideConstants[Other].colourBits;
   int n = 0;
   for (int i = me.firstSlot; i < me.firstSlot + 16; ++i) {
     const int s = p.pieceSquare[i];
     if (s < 0) continue;
     const int kind = p.pieceKind[i];
     if (kind == me.pawnKind) {
-      const PawnStep* e = pawnMoveTable[S][s];
+      const PawnStep* e = pawnMoveTable[Side][s];
       while (e->target >= 0) {
         const int t = e->target;
         const int b = p.board[t];
@@ -95,7 +95,7 @@ inline int listPseudoMoves(const Pieces& p, const int32_t* castling, Move* list,
   }
   if (entryMove != 0) {
     const int to = moveTo(entryMove), from = moveFrom(entryMove);
-    const SideConstants& mover = sideConstants[O];
+    const SideConstants& mover = sideConstants[Other];
     const int piece = p.board[to];
     if (piece != EMPTY && p.pieceKind[piece] == mover.pawnKind && rankOf(from) == mover.pawnStartRank &&
         to - from == 2 * mover.pawnDir) {

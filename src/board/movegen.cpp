@@ -70,27 +70,27 @@ inline void loseRookRight(Position& p, const SideConstants& c, int slot) {
     p.castling[c.longCastleIndex] = CASTLE_LOST;
 }
 
-// Makes `move` of side M on p (no legality test); returns the captured slot.
-template <int M>
+// Makes `move` of Side on p (no legality test); returns the captured slot.
+template <int Side>
 int applyMove(Position& p, Move move) {
-  constexpr int O = 1 - M;
-  const SideConstants& me = sideConstants[M];
-  const SideConstants& them = sideConstants[O];
+  constexpr int Other = 1 - Side;
+  const SideConstants& me = sideConstants[Side];
+  const SideConstants& them = sideConstants[Other];
   const int from = moveFrom(move), to = moveTo(move);
   const int piece = p.board[from];
   int captured = p.board[to];
   p.board[from] = EMPTY;
   p.pieceSquare[piece] = to;
   p.board[to] = piece;
-  const int sign = M == WHITE ? 1 : -1;
+  const int sign = Side == WHITE ? 1 : -1;
   if (captured != EMPTY) {
     p.pieceSquare[captured] = -1;
     p.materialBalance += sign * p.pieceValue[captured];
     if (p.pieceKind[captured] == them.pawnKind) {
-      --p.pawnCount[O];
+      --p.pawnCount[Other];
     } else {
-      --p.pieceCount[O];
-      p.nonPawnMaterial[O] -= p.pieceValue[captured];
+      --p.pieceCount[Other];
+      p.nonPawnMaterial[Other] -= p.pieceValue[captured];
     }
     loseRookRight(p, them, captured);
   }
@@ -108,7 +108,7 @@ int applyMove(Position& p, Move move) {
     case MOVE_CASTLE_SHORT:
     case MOVE_CASTLE_LONG: {
       const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      moveCastlingRook(p, M, move, false);
+      moveCastlingRook(p, Side, move, false);
       p.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
       p.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
       break;
@@ -120,7 +120,7 @@ int applyMove(Position& p, Move move) {
         p.board[victimSq] = EMPTY;
         p.pieceSquare[captured] = -1;
         p.materialBalance += sign * p.pieceValue[captured];
-        --p.pawnCount[O];
+        --p.pawnCount[Other];
       }
       break;
     }
@@ -129,9 +129,9 @@ int applyMove(Position& p, Move move) {
       const int kindIndex = int((move >> 12) & 3);
       const int v = p.pieceValue[valueSlot[kindIndex]];
       p.pieceKind[piece] = QUEEN + kindIndex;
-      p.nonPawnMaterial[M] += v;
-      --p.pawnCount[M];
-      ++p.pieceCount[M];
+      p.nonPawnMaterial[Side] += v;
+      --p.pawnCount[Side];
+      ++p.pieceCount[Side];
       p.materialBalance += sign * (v - p.pieceValue[piece]);
       p.pieceValue[piece] = v;
       break;
@@ -142,17 +142,17 @@ int applyMove(Position& p, Move move) {
 
 // True when M's king is left attacked after `move` (for castling also the
 // square passed and the from-square).
-template <int M>
+template <int Side>
 bool kingLeftAttacked(const Position& p, Move move) {
-  constexpr int O = 1 - M;
-  const int kingSq = p.pieceSquare[sideConstants[M].kingSlot];
+  constexpr int Other = 1 - Side;
+  const int kingSq = p.pieceSquare[sideConstants[Side].kingSlot];
   if (kingSq < 0) return false;
-  if (squareAttacked(p, kingSq, O)) return true;
+  if (squareAttacked(p, kingSq, Other)) return true;
   const Move kind = moveKind(move);
   if (move != 0 && (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG)) {
     const int to = moveTo(move);
-    if (squareAttacked(p, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, O)) return true;
-    if (squareAttacked(p, moveFrom(move), O)) return true;
+    if (squareAttacked(p, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other)) return true;
+    if (squareAttacked(p, moveFrom(move), Other)) return true;
   }
   return false;
 }
@@ -161,25 +161,24 @@ bool kingLeftAttacked(const Position& p, Move move) {
 
 template <int Side>
 uint32_t makeMove(Move* list, Move move, Position* pos) {
-  constexpr int M = Side;
-  constexpr int O = 1 - Side;
+  constexpr int Other = 1 - Side;
   Position p;
   std::memcpy(&p, pos, sizeof p);
   int captured = EMPTY;
-  if (move != 0) captured = applyMove<M>(p, move);
-  if (kingLeftAttacked<M>(p, move)) return move | MOVE_ILLEGAL;
+  if (move != 0) captured = applyMove<Side>(p, move);
+  if (kingLeftAttacked<Side>(p, move)) return move | MOVE_ILLEGAL;
   p.lastMove = lastMoveWord(move, captured);
   if (list == nullptr) return move;
 
-  const int n = listPseudoMoves<O>(p, p.castling, list, move);
+  const int n = listPseudoMoves<Other>(p, p.castling, list, move);
   int legal = 0;
   for (int i = 0; i < n; ++i) {
-    list[i] = makeMove<O>(nullptr, list[i], &p);
+    list[i] = makeMove<Other>(nullptr, list[i], &p);
     if (!isIllegalEntry(list[i])) ++legal;
   }
   list[n] = 0;
   std::memcpy(pos, &p, sizeof p);
-  if (legal == 0) return makeMove<O>(nullptr, 0, &p) == MOVE_ILLEGAL ? STATUS_CHECKMATE : STATUS_STALEMATE;
+  if (legal == 0) return makeMove<Other>(nullptr, 0, &p) == MOVE_ILLEGAL ? STATUS_CHECKMATE : STATUS_STALEMATE;
   if (insufficientMaterial(p)) return STATUS_INSUFFICIENT_MATERIAL;
   return move;
 }

@@ -78,10 +78,10 @@ __attribute__((noinline)) void searchIterationMoves() {
   storePVInTable(side, position);
   run.haveResult = 1;
   thinkingLine(d, s);
-  bool toStep9 = shouldStopIterating(run.iterationBest - previousScore, d) != 0;
+  bool stopIterating = shouldStopIterating(run.iterationBest - previousScore, d) != 0;
 
   // Later moves against a null window at the best score.
-  if (!toStep9 && !engineState.stopRequest.load()) {
+  if (!stopIterating && !engineState.stopRequest.load()) {
     for (int i = first + 1; rootMoves[i] != 0; ++i) {
       if (isIllegalEntry(rootMoves[i])) continue;
       const Move mi = moveCode(rootMoves[i]);
@@ -112,13 +112,13 @@ __attribute__((noinline)) void searchIterationMoves() {
         thinkingLine(d, s2);
       }
       if (shouldStopIterating(run.iterationBest - previousScore, d)) {
-        toStep9 = true;
+        stopIterating = true;
         break;
       }
       if (engineState.stopRequest.load()) break;
     }
   }
-  if (!toStep9) stats.completed = 1;
+  if (!stopIterating) stats.completed = 1;
 }
 
 // The jump target of an iteration: a frame without locals.

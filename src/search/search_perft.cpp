@@ -14,26 +14,27 @@ struct PerftRun {
   uint64_t mismatches;
 };
 
-template <int S>
+template <int Side>
 uint64_t perftNode(const NodeRecord& rec, const Position* reference, Move entryMove, int depth, PerftRun& run) {
+  constexpr int Other = 1 - Side;
   Move list[MOVE_LIST_SIZE];
-  listSearchMoves<S>(list, entryMove, rec.castling);
+  listSearchMoves<Side>(list, entryMove, rec.castling);
   uint64_t total = 0;
   for (const Move* e = list; *e != 0; ++e) {
     NodeRecord child = rec;
-    const int captured = playMove<S>(*e, child);
-    if (!moveLeftKingAttacked<S>(*e)) {
+    const int captured = playMove<Side>(*e, child);
+    if (!moveLeftKingAttacked<Side>(*e)) {
       if (run.check) {
         Position next = *reference;
         Move replies[MOVE_LIST_SIZE];
-        const uint32_t r = makeSideMove(S, replies, *e, &next);
+        const uint32_t r = makeSideMove(Side, replies, *e, &next);
         if (isIllegalEntry(r) || compareWithReference(child, next) != 0) ++run.mismatches;
-        total += depth == 1 ? 1 : perftNode<1 - S>(child, &next, *e, depth - 1, run);
+        total += depth == 1 ? 1 : perftNode<Other>(child, &next, *e, depth - 1, run);
       } else {
-        total += depth == 1 ? 1 : perftNode<1 - S>(child, nullptr, *e, depth - 1, run);
+        total += depth == 1 ? 1 : perftNode<Other>(child, nullptr, *e, depth - 1, run);
       }
     }
-    takeBackMove<S>(*e, captured);
+    takeBackMove<Side>(*e, captured);
   }
   return total;
 }
