@@ -16,6 +16,22 @@ using Clock = std::chrono::steady_clock;
 
 struct Session : EngineSession {
   Session() { EXPECT_TRUE(started); }
+  // Plays openings until the engine, having replied, ponders (its counters move): a think
+  // whose line holds no reply has nothing to ponder on. False when none made it ponder.
+  bool ponderAfterAnOpening() {
+    say({"xboard", "protover 2", "hard"});
+    for (const char* opening : {"e2e4", "d2d4", "g1f3", "c2c4"}) {
+      say({"new", "level 0 1 0", "time 6000", "otim 6000"});
+      sendLine(e, opening);
+      if (awaitMove(20000).empty()) return false;
+      const long long first = statusNodes();
+      for (int poll = 0; poll < 10; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (statusNodes() != first) return true;  // a new search: the ponder
+      }
+    }
+    return false;
+  }
   // The node count of a status line ("stat01: time nodes depth ...").
   long long statusNodes() {
     const Lines lines = say({"."});
@@ -46,10 +62,7 @@ bool hasMoveLine(const Lines& lines) {
 TEST(FrontEnd, GoWhilePonderingStartsARealThink) {
   for (const char* side : {"white", "black"}) {
     Session s;
-    s.say({"xboard", "protover 2", "new", "hard", "post", "level 0 1 0", "time 6000", "otim 6000"});
-    sendLine(s.e, "e2e4");
-    ASSERT_NE(s.awaitMove(20000), "") << s.e.transcript;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // pondering by now
+    ASSERT_TRUE(s.ponderAfterAnOpening()) << s.e.transcript;
     const auto t0 = Clock::now();
     s.say({side, "time 300", "otim 300", "go"});
     EXPECT_NE(s.awaitMove(3000), "") << side << "\n" << s.e.transcript;
@@ -60,13 +73,7 @@ TEST(FrontEnd, GoWhilePonderingStartsARealThink) {
 // EASY ends a running ponder: the search's counters stand still afterwards.
 TEST(FrontEnd, EasyEndsThePonder) {
   Session s;
-  s.say({"xboard", "protover 2", "new", "hard", "level 0 1 0", "time 6000", "otim 6000"});
-  sendLine(s.e, "e2e4");
-  ASSERT_NE(s.awaitMove(20000), "");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const long long first = s.statusNodes();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_GT(s.statusNodes(), first) << "the engine should ponder";
+  ASSERT_TRUE(s.ponderAfterAnOpening()) << s.e.transcript;
   s.say({"easy"});
   const long long stopped = s.statusNodes();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
