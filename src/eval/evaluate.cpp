@@ -1,10 +1,13 @@
 #include "eval/evaluate.h"
 
 #include "board/movegen.h"
+#include "eval/development.h"
 #include "eval/draw_value.h"
 #include "eval/endgame.h"
+#include "eval/king_safety.h"
 #include "eval/pawn_structure.h"
 #include "eval/phase.h"
+#include "eval/piece_activity.h"
 #include "eval/prepare.h"
 
 namespace {
@@ -41,7 +44,16 @@ int evaluate(int side, NodeRecord& node) {
   int positional = 0;
   const int phase = computePhase(node);
 
-  // The positional terms by phase add to placement and positional here; none is scored yet.
+  // Positional terms by phase, in their fixed order.
+  if (phase == PHASE_OPENING) positional += developmentBlockTerms(node);
+  if (phase <= PHASE_MIDDLEGAME) placement += earlyQueenTerm(node);
+  if (phase <= PHASE_LATE_MIDDLEGAME) positional += openingPatternTerms(node);
+  if (phase <= PHASE_ENDGAME) {
+    positional += trappedPieceTerms(node);
+    if (phase <= PHASE_LATE_MIDDLEGAME) positional += kingSafetyTerms(node);
+  }
+  if (phase >= PHASE_MIDDLEGAME && phase <= PHASE_ENDGAME) positional += pieceCoordinationTerms(node);
+  if (phase == PHASE_LATE_MIDDLEGAME || phase == PHASE_ENDGAME) positional += lateMiddlegameTerms(node);
 
   int whitePasser = 0, blackPasser = 0;
   int pawns = phase != PHASE_PAWNLESS_ENDING ? evaluatePawnStructure(node, side, whitePasser, blackPasser) : 0;
