@@ -8,8 +8,8 @@
 namespace {
 
 // Values of the king terms.
-constexpr int ATTACK_MATERIAL_GATE = 5200;  // below this, and without its queen, the attacker is no threat
-constexpr int OPEN_FILE_PENALTY = 80;       // a pawnless file in the king's zone
+constexpr int ATTACK_MATERIAL_GATE = 5200;   // below this, and without its queen, the attacker is no threat
+constexpr int OPEN_FILE_PENALTY = 80;        // a pawnless file in the king's zone
 constexpr int OPEN_FILE_HEAVY_PENALTY = 80;  // each enemy queen or rook on that file
 constexpr int OPEN_FILE_HEAVY_COUNT = 2;     // heavy pieces counted per file at most
 constexpr int OFF_HOME_RANK_PENALTY = 10;    // per rank away from the home rank
@@ -23,7 +23,7 @@ constexpr int tropismPiece[8] = {3, 3, 3, 2, 1, 0, 0, 0};
 
 // Slots relative to the side's first slot.
 constexpr int QUEEN_SLOT = 1;
-constexpr int LAST_ROOK_SLOT = 3;  // the queen and the rooks hold slots 1 to 3
+constexpr int LAST_ROOK_SLOT = 3;   // the queen and the rooks hold slots 1 to 3
 constexpr int FIRST_PAWN_SLOT = 8;  // the pawn slot of file f is FIRST_PAWN_SLOT + f
 constexpr int tropismSlots[] = {3, 2, 5, 4, 7, 6};
 // The shield pawns of each wing, by file: a b c and f g h.

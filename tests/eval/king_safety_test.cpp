@@ -1,9 +1,8 @@
-#include "eval/king_safety.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "eval/king_safety.h"
 #include "eval_fixture.h"
 
 namespace {
