@@ -221,6 +221,29 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   searchState.drawScore = 0;
 }
 
+TEST(Search, InternalDeepeningReEntryCountsTheMoveClock) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  searchState.drawScore = 0;
+  searchState.maxExtensionPly = 0;
+  searchDisplay.iterationDepth.store(1);
+  // Black's king move is the 99th reversible half-move: every White reply is the 100th.
+  Game& game = gameFromFen("7k/8/8/8/8/8/R7/1R2K3 b - - 0 1");
+  NodeProbe n = prepareNode(game);
+  n.record.halfmoveClock = 98;
+  const Move kingMove = makeMoveWord(63, 62);
+  if (setjmp(searchState.abortJump) == 0) {
+    // The re-entry is the same node: its children see the same clock and draw.
+    for (int flags : {PV_FLAG, PV_FLAG | IID_FLAG}) {
+      clearTranspositionTable();
+      nextAge();
+      clearRepetitionTable(&searchRepetition);
+      EXPECT_EQ(searchWhite(kingMove, flags, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 0) << flags;
+    }
+  } else {
+    FAIL() << "unexpected abort";
+  }
+}
+
 TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
   ASSERT_TRUE(ensureTablesAllocated());
   clearTranspositionTable();
