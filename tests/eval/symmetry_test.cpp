@@ -97,8 +97,8 @@ std::vector<Sample> samplePositions() {
             captures[nCaptures++] = moveCode(*e);
         }
         if (nLegal == 0) break;
-        const Move m = nCaptures > 0 && random.below(3) == 0 ? captures[random.below(nCaptures)]
-                                                             : legal[random.below(nLegal)];
+        const Move m =
+            nCaptures > 0 && random.below(3) == 0 ? captures[random.below(nCaptures)] : legal[random.below(nLegal)];
         char text[8];
         coordinateText(m, text);
         line += std::string(" ") + text;
@@ -109,9 +109,7 @@ std::vector<Sample> samplePositions() {
   return samples;
 }
 
-constexpr int mirrorKind(int kind) {
-  return kind == WHITE_PAWN ? BLACK_PAWN : kind == BLACK_PAWN ? WHITE_PAWN : kind;
-}
+constexpr int mirrorKind(int kind) { return kind == WHITE_PAWN ? BLACK_PAWN : kind == BLACK_PAWN ? WHITE_PAWN : kind; }
 
 // The colour mirror, slot by slot: slot i's man goes to slot i ^ 16 on the rank-mirrored
 // square, the castling words and every per-colour word change places, the balances change
