@@ -175,6 +175,9 @@ ThinkResult think(Game& game) {
                                    game.targetTime, game.maxTime, game.depthLimit, fresh, &position, 0});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
+  // The phase sticks to the game: once out of the opening, a later root never
+  // re-runs the opening test, even when pieces go back home.
+  game.position.phase = outcome.phase;
   unlockMutex(gameMutex);
   afterSearch(game, outcome.depthReached);
   return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook};

@@ -140,12 +140,17 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const int entryAlpha = alpha;
     const uint64_t lock = recordLock(rec);
 
-    // Repetition and fifty moves.
-    if (tracksLine) {
-      rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | Side) & REPETITION_MASK];
+    // The move clock: every node but a null move's counts its entry move, the
+    // internal-deepening re-entry too, so that its children see the node's clock.
+    if (!(flags & NULL_FLAG)) {
       const bool irreversible = captured != EMPTY || moveKind(move) != MOVE_NORMAL ||
                                 (move != 0 && searchBoard.pieceKind[searchBoard.board[moveTo(move)]] > KNIGHT);
       rec.halfmoveClock = irreversible ? 0 : rec.halfmoveClock + 1;
+    }
+
+    // Repetition and fifty moves.
+    if (tracksLine) {
+      rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | Side) & REPETITION_MASK];
       if (rec.halfmoveClock > REPETITION_MIN_CLOCK && rep->count != 0 && rep->lockLow == uint32_t(lock) &&
           rep->lockHigh == uint32_t(lock >> 32)) {
         result = drawFor<Side>() - rep->count;

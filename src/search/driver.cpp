@@ -284,7 +284,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     display.rootMoveCount.store(length, std::memory_order_relaxed);
     display.iterationDepth.store(0, std::memory_order_relaxed);
     display.rootMovesLeft.store(length - 1, std::memory_order_relaxed);
-    return SearchOutcome{BOOK_MOVE_SCORE, request.depthLimit, true};
+    return SearchOutcome{BOOK_MOVE_SCORE, request.depthLimit, true, position.phase};
   }
 
   prepareEvaluation(position);
@@ -338,5 +338,5 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     storePVInTable(side, position);
   }
 
-  return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false};
+  return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false, position.phase};
 }

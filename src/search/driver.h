@@ -32,6 +32,7 @@ struct SearchOutcome {
   int score;         // best score for the root side (1 for a book move)
   int depthReached;  // the last iteration that produced a result
   bool fromBook;     // the opening book supplied the move
+  int phase;         // the root's phase after preparation (unchanged when the book answered)
 };
 
 // The opening book as the search sees it: puts a book move first in the root list and returns

@@ -3,6 +3,7 @@
 
 #include "board/hashkeys.h"
 #include "board/movegen.h"
+#include "eval/phase.h"
 #include "eval/prepare.h"
 #include "game/notation.h"
 #include "platform/clock.h"
@@ -82,6 +83,19 @@ TEST(Search, SingleLegalMoveStopsAfterIterationTwo) {
   const SearchResult r = searchToDepth(game, 20);
   EXPECT_EQ(moveText(r.move), "h1g1");
   EXPECT_EQ(r.depthReached, 2);
+}
+
+TEST(Search, TheRootPhaseSticksToTheGame) {
+  // Knights out, kings castled long: a middlegame, though the setup leaves the stored phase at 0.
+  Game& game = gameFromFen("2kr1b1r/ppppqppp/2n1bn2/4p3/4P3/2N1BN2/PPPPQPPP/2KR1B1R w - - 0 1");
+  ASSERT_EQ(game.position.phase, PHASE_OPENING);
+  searchToDepth(game, 2);
+  EXPECT_EQ(game.position.phase, PHASE_MIDDLEGAME);
+  // All four knights go home: the opening test alone would call this an opening again.
+  const Move homeward[] = {makeMoveWord(18, 1), makeMoveWord(42, 57), makeMoveWord(21, 6), makeMoveWord(45, 62)};
+  for (Move m : homeward) ASSERT_EQ(makeGameMove(game, m), GAME_GOES_ON);
+  searchToDepth(game, 2);
+  EXPECT_EQ(game.position.phase, PHASE_MIDDLEGAME);
 }
 
 TEST(Search, DepthLimitIsTheLastIterationSearched) {
@@ -219,6 +233,29 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
     FAIL() << "unexpected abort";
   }
   searchState.drawScore = 0;
+}
+
+TEST(Search, InternalDeepeningReEntryCountsTheMoveClock) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  searchState.drawScore = 0;
+  searchState.maxExtensionPly = 0;
+  searchDisplay.iterationDepth.store(1);
+  // Black's king move is the 99th reversible half-move: every White reply is the 100th.
+  Game& game = gameFromFen("7k/8/8/8/8/8/R7/1R2K3 b - - 0 1");
+  NodeProbe n = prepareNode(game);
+  n.record.halfmoveClock = 98;
+  const Move kingMove = makeMoveWord(63, 62);
+  if (setjmp(searchState.abortJump) == 0) {
+    // The re-entry is the same node: its children see the same clock and draw.
+    for (int flags : {PV_FLAG, PV_FLAG | IID_FLAG}) {
+      clearTranspositionTable();
+      nextAge();
+      clearRepetitionTable(&searchRepetition);
+      EXPECT_EQ(searchWhite(kingMove, flags, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 0) << flags;
+    }
+  } else {
+    FAIL() << "unexpected abort";
+  }
 }
 
 TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
