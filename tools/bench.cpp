@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   printf("nodes per second %.0f\n", totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0.0);
   const PawnCacheCounters& pawns = pawnCacheCounters;
   printf("pawn cache probes %llu hits %llu (%.1f%%)\n", static_cast<unsigned long long>(pawns.probes),
-         static_cast<unsigned long long>(pawns.hits), pawns.probes > 0 ? 100.0 * double(pawns.hits) / double(pawns.probes) : 0.0);
+         static_cast<unsigned long long>(pawns.hits),
+         pawns.probes > 0 ? 100.0 * double(pawns.hits) / double(pawns.probes) : 0.0);
   destroyGame(game);
   return 0;
 }

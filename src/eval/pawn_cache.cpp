@@ -12,8 +12,8 @@ namespace {
 constexpr int MANY_PIECES = 2;
 
 // Byte offsets of the packed entry.
-constexpr int LOCK_AT = 0, SCORE_AT = 8, WHITE_KING_AT = 10, BLACK_KING_AT = 11, COUNTS_AT = 12,
-              WHITE_PASSER_AT = 13, BLACK_PASSER_AT = 14;
+constexpr int LOCK_AT = 0, SCORE_AT = 8, WHITE_KING_AT = 10, BLACK_KING_AT = 11, COUNTS_AT = 12, WHITE_PASSER_AT = 13,
+              BLACK_PASSER_AT = 14;
 
 uint64_t readBytes(const uint8_t* at, int count) {
   uint64_t v = 0;
@@ -109,7 +109,7 @@ bool probePawnCache(const PawnProbe& p, PawnCacheResult& result) {
 
 void storePawnCache(const PawnProbe& p, const PawnCacheResult& result) {
   if (!pawnCache.entry) return;
-  pawnCache.entry[ownIndex(p)] = packPawnEntry(
-      {p.lock, result.score, p.whiteKing, p.blackKing, countByte(p.whitePieces, p.blackPieces), result.whitePasser,
-       result.blackPasser});
+  pawnCache.entry[ownIndex(p)] =
+      packPawnEntry({p.lock, result.score, p.whiteKing, p.blackKing, countByte(p.whitePieces, p.blackPieces),
+                     result.whitePasser, result.blackPasser});
 }

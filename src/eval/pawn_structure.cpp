@@ -17,13 +17,13 @@ constexpr int CONNECTED_PASSERS_BONUS[8] = {0, 0, 0, 14, 28, 43, 58, 0};
 
 constexpr int BACKWARD_PAWN = 15;
 constexpr int DOUBLED_PAWN = 30;
-constexpr int PAWN_FILE_WEIGHT = 20;        // per point of the islands and isolated-files table
-constexpr int UNSTOPPABLE_PER_RANK = 600;   // a passer the bare king cannot catch
-constexpr int LONE_PAWN_WIN = 2000;         // king and pawn against king, the pawn out of reach
+constexpr int PAWN_FILE_WEIGHT = 20;       // per point of the islands and isolated-files table
+constexpr int UNSTOPPABLE_PER_RANK = 600;  // a passer the bare king cannot catch
+constexpr int LONE_PAWN_WIN = 2000;        // king and pawn against king, the pawn out of reach
 constexpr int LONE_PAWN_WIN_PER_RANK = 266;
-constexpr int KING_IN_FRONT = 335;          // the stronger king two ranks in front of the other
-constexpr int PROXIMITY_PER_RANK = 2;       // kings near the leading passers, scaled by its rank
-constexpr int FEW_PIECES = 2;               // at most this many pieces: king proximity counts
+constexpr int KING_IN_FRONT = 335;     // the stronger king two ranks in front of the other
+constexpr int PROXIMITY_PER_RANK = 2;  // kings near the leading passers, scaled by its rank
+constexpr int FEW_PIECES = 2;          // at most this many pieces: king proximity counts
 
 inline int kingSquare(int side) { return searchBoard.pieceSquare[sideConstants[side].kingSlot]; }
 inline int relativeRank(int side, int square) { return side == WHITE ? rankOf(square) : 7 - rankOf(square); }
@@ -114,8 +114,7 @@ Passers passedPawns(const PawnFiles& own, const PawnFiles& opp, const NodeRecord
       const int r = own.front[f];
       if (!defenderHasPieces && outsidePawnSquare<Side>(kingSquare(Other), r, f, tempo))
         out.score += UNSTOPPABLE_PER_RANK * r;
-      else
-        out.score += f == 0 || f == 7 ? EDGE_PASSED_PAWN_BONUS[r] : PASSED_PAWN_BONUS[r];
+      else out.score += f == 0 || f == 7 ? EDGE_PASSED_PAWN_BONUS[r] : PASSED_PAWN_BONUS[r];
       if (r >= leaderRank) leaderRank = r, leaderFile = f;
       ++run;
       continue;
@@ -146,8 +145,7 @@ LonePawn lonePawnEnding(int side) {
   if (outsidePawnSquare<Side>(defender, r, fileOf(p), defenderToMove))
     return {true, LONE_PAWN_WIN_PER_RANK * r + LONE_PAWN_WIN};
   const int attackerRank = relativeRank(Side, attacker);
-  const bool inFront =
-      fileOf(attacker) == fileOf(defender) && relativeRank(Side, defender) - attackerRank == 2;
+  const bool inFront = fileOf(attacker) == fileOf(defender) && relativeRank(Side, defender) - attackerRank == 2;
   if (!inFront) return {false, 0};
   int score = 0;
   if (r == 5) score += KING_IN_FRONT;

@@ -1,10 +1,9 @@
-#include "eval/pawn_structure.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "eval/pawn_cache.h"
+#include "eval/pawn_structure.h"
 #include "eval_fixture.h"
 
 namespace {
