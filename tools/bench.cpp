@@ -1,11 +1,13 @@
 // quillon-bench [DEPTH]: searches a fixed list of positions, each to DEPTH with a
 // fresh table, and prints nodes, time and nodes per second per position and in
-// total. The node counts depend only on the binary, never on the clock.
+// total, then the pawn cache's probes and hits over the run. The node counts depend
+// only on the binary, never on the clock.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "board/engine_state.h"
+#include "eval/pawn_cache.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/thinking.h"
@@ -97,6 +99,10 @@ int main(int argc, char** argv) {
   printf("total time %.3f s\n", totalSeconds);
   printf("total nodes %llu\n", static_cast<unsigned long long>(totalNodes));
   printf("nodes per second %.0f\n", totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0.0);
+  const PawnCacheCounters& pawns = pawnCacheCounters;
+  printf("pawn cache probes %llu hits %llu (%.1f%%)\n", static_cast<unsigned long long>(pawns.probes),
+         static_cast<unsigned long long>(pawns.hits),
+         pawns.probes > 0 ? 100.0 * double(pawns.hits) / double(pawns.probes) : 0.0);
   destroyGame(game);
   return 0;
 }

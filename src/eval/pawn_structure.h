@@ -4,6 +4,8 @@
 
 #include "board/node.h"
 
-// Pawn score from White's view for the current node; sets the leading passers' squares
-// (0 = none), which the caller clears before the call.
+// Pawn score from White's view for the current node (doubled, backward and passed pawns,
+// pawn islands, the king and pawn ending, kings near the leading passers), served from
+// the pawn cache when it can be; sets the leading passers' squares (0 = none), which the
+// caller clears before the call.
 int evaluatePawnStructure(const NodeRecord& node, int side, int& whitePasser, int& blackPasser);

@@ -4,8 +4,12 @@
 #include <cstring>
 
 TranspositionTable transpositionTable = {nullptr, 0, 0};
-PawnCache pawnCache = {nullptr, 0};
 uint8_t tableAge = 0;
+
+namespace {
+// One pawn cache entry for every eight table entries.
+constexpr uint32_t PAWN_ENTRY_SHARE = 8;
+}  // namespace
 
 int allocateTables(int n) {
   releaseTables();
@@ -20,22 +24,20 @@ int allocateTables(int n) {
   transpositionTable.entry = static_cast<HashEntry*>(memory);
   transpositionTable.mask = (1u << n) - 1;
   transpositionTable.bits = n;
-  clearTranspositionTable();
-  const uint32_t pawnEntries = (1u << n) / 8;
-  pawnCache.bytes = static_cast<uint8_t*>(calloc(pawnEntries, PAWN_CACHE_ENTRY_SIZE));
-  if (!pawnCache.bytes) {
+  if (!allocatePawnCache((1u << n) / PAWN_ENTRY_SHARE)) {
     releaseTables();
     return -1;
   }
-  pawnCache.mask = pawnEntries - 1;
+  clearTranspositionTable();
   return n;
 }
 
 int hashLog2ForMegabytes(int megabytes) {
   const uint64_t bytes = uint64_t(megabytes) << 20;
   int n = 0;
-  // Each entry brings its share of the pawn cache: one pawn entry per eight table entries.
-  while (n < 40 && (sizeof(HashEntry) << (n + 1)) + (uint64_t(PAWN_CACHE_ENTRY_SIZE) << (n + 1)) / 8 <= bytes) ++n;
+  // Each entry brings its share of the pawn cache.
+  while (n < 40 && (sizeof(HashEntry) << (n + 1)) + (sizeof(PawnCacheEntry) << (n + 1)) / PAWN_ENTRY_SHARE <= bytes)
+    ++n;
   return n;
 }
 
@@ -44,13 +46,13 @@ bool ensureTablesAllocated() { return transpositionTable.entry != nullptr || all
 void releaseTables() {
   free(transpositionTable.entry);
   transpositionTable = {nullptr, 0, 0};
-  free(pawnCache.bytes);
-  pawnCache = {nullptr, 0};
+  releasePawnCache();
 }
 
 void clearTranspositionTable() {
   if (transpositionTable.entry)
     memset(static_cast<void*>(transpositionTable.entry), 0, sizeof(HashEntry) * (size_t(transpositionTable.mask) + 1));
+  clearPawnCache();
   tableAge = 0;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "eval/pawn_cache.h"
+
 // One stored search result; little-endian, packed, 15 bytes.
 struct HashEntry {
   uint32_t lockLow;
@@ -23,22 +25,14 @@ struct TranspositionTable {
   int bits;          // n
 };
 
-// Raw storage of the evaluation's pawn cache: 2^n / 8 entries of 15 bytes.
-struct PawnCache {
-  uint8_t* bytes;
-  uint32_t mask;
-};
-constexpr int PAWN_CACHE_ENTRY_SIZE = 15;
-
 extern TranspositionTable transpositionTable;  // allocated at start-up; owned by the search thread during a search
-extern PawnCache pawnCache;                    // allocated with the table; owned like it
 
 // Generation of the table, 1..255 during play, 0 right after a clear; advanced by the
 // search thread at each search, reset by the command loop between searches.
 extern uint8_t tableAge;
 
 // Allocates the table with 2^n entries (n <= 18 gives 21, above 24 gives 24,
-// halved on failure down to 2^13) and the pawn cache; returns the n used or -1.
+// halved on failure down to 2^13) and the pawn cache of 2^n / 8 entries; returns the n used or -1.
 int allocateTables(int n);
 // Largest log2 entry count whose table and pawn cache fit in `megabytes` (a front end's
 // memory setting); allocateTables then applies its own floor and cap.
@@ -47,7 +41,8 @@ int hashLog2ForMegabytes(int megabytes);
 bool ensureTablesAllocated();
 // Releases the table and the pawn cache.
 void releaseTables();
-// Zeroes every entry (nothing when the table is not allocated) and resets the age.
+// Zeroes every entry of the table and of the pawn cache (nothing when they are not
+// allocated) and resets the age.
 void clearTranspositionTable();
 // Advances the generation: 1, 2, ..., 255, 1, ...
 void nextAge();

@@ -119,16 +119,18 @@ TEST(Evaluate, PawnlessScoreIgnoresTalliesAndTradeDown) {
 }
 
 TEST(Evaluate, EndingBlends) {
-  // Rook and pawn against a bare king: M 2600, S 0, lone pawn W 16 x (6 - 1); 2600 + 5 x 80 / 4.
+  // Rook and pawn against a bare king: M 2600, S 0, lone pawn W 16 x (6 - 1), P -10 (passer 20,
+  // lone file -40, kings 2 x (6 - 1)); 2600 + 5 x (-10 - 2 + 80) / 4 = 2685, rounded to 2684.
   NodeRecord node;
   loadFen("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", node);
   EXPECT_EQ(node.pieceSquareBalance, 0);
-  EXPECT_EQ(evaluate(WHITE, node), 2700);
+  EXPECT_EQ(evaluate(WHITE, node), 2684);
   EXPECT_EQ(node.phase, PHASE_ENDGAME);
-  // Pawn ending: placement enters without its quarter bonus; 400 + 5 x 40 / 4 = 450, rounded to 448.
+  // Pawn ending: pawns and placement enter without their quarter bonus; P 29 (passer 77, lone
+  // file -40, kings 2 x 4 x (3 - 4)); 400 + 5 x (29 + 40) / 4 = 486, rounded to 484.
   loadFen("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1", node);
   EXPECT_EQ(node.pieceSquareBalance, 40);
-  EXPECT_EQ(evaluate(WHITE, node), 448);
+  EXPECT_EQ(evaluate(WHITE, node), 484);
   EXPECT_EQ(node.phase, PHASE_PAWN_ENDING);
 }
 
