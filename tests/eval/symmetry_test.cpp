@@ -12,6 +12,7 @@
 #include "board/move_text.h"
 #include "eval/draw_value.h"
 #include "eval/evaluate.h"
+#include "eval/pawn_cache.h"
 #include "eval/phase.h"
 #include "eval/prepare.h"
 #include "eval_fixture.h"
@@ -142,9 +143,7 @@ Position mirrorPosition(const Position& p) {
 }
 
 // A pawn cache as freshly allocated, so that no entry stored for another position serves.
-void emptyPawnCache() {
-  if (pawnCache.bytes) memset(pawnCache.bytes, 0, (size_t(pawnCache.mask) + 1) * PAWN_CACHE_ENTRY_SIZE);
-}
+void emptyPawnCache() { clearPawnCache(); }
 
 struct Tables {
   int32_t white[7][64], black[7][64];
