@@ -120,7 +120,7 @@ int tableFileIn(const char* directory, const TableEntry& t) {
 }
 
 // The first directory that holds a table's file decides, as the reader looks there first.
-void scanDirectory(const char* directory) {
+[[maybe_unused]] void scanDirectory(const char* directory) {
   for (int n = 1; n <= TABLE_COUNT; ++n) {
     if (registration.decided[n]) continue;
     const int file = tableFileIn(directory, tableList[n]);

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <string>
 
+#include "egtb/access.h"
 #include "support/engine_session.h"
 
 namespace {
 
 const std::string tablesDir = QUILLON_GAVIOTA_TABLES;
-bool tablesInstalled() { return access((tablesDir + "/krk.gtb.cp4").c_str(), R_OK) == 0; }
+// The engine is built from the same library as the tests.
+bool tablesInstalled() { return tableReaderLinked() && access((tablesDir + "/krk.gtb.cp4").c_str(), R_OK) == 0; }
 
 // King and rook against king, White to move: mate in 23 plies by the tables.
 constexpr const char* KRK_FEN = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
