@@ -3,8 +3,10 @@ BUILD      ?= build
 SAN_BUILD  ?= build-san
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
-# The engine needs a compiler and CMake; the tests add GoogleTest.
-ENGINE_PACKAGES := g++ cmake make
+# The engine needs a compiler and CMake, and reads endgame tables through the Gaviota
+# library (it builds without it, then finds no tables); gaviotatb holds the three-man
+# tables the tests probe. The tests add GoogleTest.
+ENGINE_PACKAGES := g++ cmake make libgaviotatb-dev gaviotatb
 TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
 # The CI and sanitizer builds treat warnings as errors.
 TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON

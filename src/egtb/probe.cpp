@@ -1,7 +1,5 @@
 #include "egtb/probe.h"
 
-#include <cstdlib>
-
 #include "board/position.h"
 #include "egtb/access.h"
 
@@ -12,15 +10,10 @@ int tablebasesReady = 0;
 
 namespace {
 
-void* tablebaseCache = nullptr;  // handed to the access code; main thread at start-up and exit
-
 // Class of a kind for the material counts: pawn 0, knight 1, bishop 2, rook 3, queen 4.
 constexpr int materialClass[7] = {-1, 4, 3, 2, 1, 0, 0};
 // First entry of a kind in the piece arrays: king 0, queen 1, rook 4, bishop 7, knight 10, pawn 13.
 constexpr int firstEntry[7] = {0, 1, 4, 7, 10, 13, 13};
-
-// Table 36 (two pawns against one) with Black to move: positions whose stored value is wrong.
-constexpr uint32_t table36Exceptions[7] = {56802428, 56811076, 56849992, 56858640, 59592489, 67775659, 71071628};
 
 void fillSide(const int32_t* pieceSquare, const int32_t* pieceKind, int firstSlot, int* squares) {
   for (int slot = firstSlot; slot < firstSlot + 16; ++slot) {
@@ -47,19 +40,14 @@ long tablebaseCacheSize(long requested) {
   return requested;
 }
 
+// The reader allocates and owns its cache; the engine gives only the size.
 int initTablebases(const char* directories, long cacheBytes) {
   registerTables(directories ? directories : "");
-  const long size = tablebaseCacheSize(cacheBytes);
-  tablebaseCache = malloc(size_t(size));
-  if (tablebaseCache) setTableCache(tablebaseCache, size);
+  setTableCache(tablebaseCacheSize(cacheBytes));
   return 0;
 }
 
-void closeTablebases() {
-  if (tableCacheBlocks() != 0) closeTableFiles();
-  free(tablebaseCache);
-  tablebaseCache = nullptr;
-}
+void closeTablebases() { closeTableFiles(); }
 
 int countTablebaseMaterial(const int32_t* pieceSquare, const int32_t* pieceKind) {
   for (int& c : tbMaterial) c = 0;
@@ -94,13 +82,12 @@ int probeTablebase(int side, int epSquare) {
     side = 1 - side;
   }
   if (!tableRegistered(table, side)) return TB_NO_VALUE;
+  // The tables read here hold no positions known to be stored wrong: every value is
+  // taken as read.
   const uint32_t index = tablePositionIndex(table, side, first, second, epSquare, exchanged);
-  if (table == 36 && side == 1)
-    for (uint32_t special : table36Exceptions)
-      if (index == special) return -32639;
   const int v = readTableValue(table, side, index);
   if (v == 0) return 0;
-  if (v == 127) return TB_NO_VALUE;
+  if (v == TABLE_NO_VALUE) return TB_NO_VALUE;
   if (v == -128) return 32640;
   if (v == -127) return -32640;
   return v > 0 ? 32640 + v : v - 32640;

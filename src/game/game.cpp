@@ -9,6 +9,7 @@
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/tables.h"
+#include "egtb/probe.h"
 #include "game/startup.h"
 #include "search/ttable.h"
 
@@ -170,6 +171,10 @@ void destroyGame(Game& game) {
   free(game.history);
   game.history = nullptr;
   game.historyCapacity = 0;
+  if (tablebasesReady) {
+    closeTablebases();
+    tablebasesReady = 0;
+  }
 }
 
 void newGame(Game& game) {

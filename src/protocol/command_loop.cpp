@@ -63,6 +63,20 @@ void doMemory(const char* args) {
   allocateTables(hashLog2ForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)));
 }
 
+// EGTPATH KIND PATH: a new tablebase directory for the tables this engine reads, taken
+// at once as TABLEBASE would take it; other kinds are passed over in silence.
+constexpr char TABLE_KIND[] = "GAVIOTA";
+
+void doEgtPath(const char* line, const char* received) {
+  const char* kind = line + strlen("EGTPATH");
+  while (*kind == ' ' || *kind == '\t') ++kind;
+  const size_t n = strlen(TABLE_KIND);
+  if (strncmp(kind, TABLE_KIND, n) != 0 || (kind[n] != ' ' && kind[n] != '\t')) return;
+  stopSearch();
+  takeTablebaseDirectory(received + (kind - line) + n);  // the path keeps its case
+  initConfiguredTablebases();
+}
+
 void doName(const char* args) {
   static const char* const drawish[] = {"CRAFTY", "ANMON", "YACE", "RUFFIAN"};
   for (const char* name : drawish)
@@ -129,7 +143,7 @@ enum CommandId {
   CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
-  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_QUIET
+  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_QUIET
 };
 // clang-format on
 
@@ -148,13 +162,13 @@ constexpr Command commands[] = {
     {"ACCEPTED", PREFIX, CMD_ACCEPTED}, {"RESULT", PREFIX, CMD_RESULT},  {"PING", PREFIX, CMD_PING},
     // Protocol version 2 commands beyond the engine's own set.
     {"SETBOARD ", PREFIX, CMD_SETBOARD}, {"MEMORY ", PREFIX, CMD_MEMORY},   {"SD ", PREFIX, CMD_SD},
-    {"ST ", PREFIX, CMD_ST},
+    {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},
     // Sent by front ends as a matter of course; the engine has nothing to say to them.
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
     {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},        {"VARIANT", PREFIX, CMD_QUIET},
     {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
-    {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},     {"EGTPATH", PREFIX, CMD_QUIET},
+    {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},
 };
 // clang-format on
 
@@ -242,7 +256,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_RESET:
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
-      printf("feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 done=1\n",
+      printf("feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 egt=\"gaviota\" done=1\n",
              loop.engineName);
       fflush(stdout);
       break;
@@ -262,6 +276,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_MEMORY: doMemory(line + 7); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
     case CMD_ST: timeControl.secondsPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE)); break;
+    case CMD_EGTPATH: doEgtPath(line, received); break;
     case CMD_QUIET: break;
     default: doMove(game, loop, line); break;
   }

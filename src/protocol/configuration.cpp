@@ -91,7 +91,17 @@ void printFileFailure() {
 
 }  // namespace
 
+void takeTablebaseDirectory(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  char text[TABLEBASE_DIRECTORY_SIZE + 1];
+  snprintf(text, sizeof text, "%s", value);
+  const size_t n = strlen(text);
+  if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
+  setTablebaseDirectory(text);
+}
+
 void initConfiguredTablebases() {
+  if (tablebasesReady) closeTablebases();
   initTablebases(tablebaseDirectory, tablebaseCacheBytes);
   tablebasesReady = 1;
 }
@@ -126,15 +136,7 @@ void parseConfigurationLine(const char* line) {
   const char* value = equals + 1;
   switch (found->key) {
     case KEY_HASHTABLE: hashSizeLog2 = boundedHashLog2(value); break;
-    case KEY_TABLEBASE: {
-      while (*value == ' ' || *value == '\t') ++value;
-      char text[CONFIG_LINE_PIECE + 1];
-      snprintf(text, sizeof text, "%s", value);
-      const size_t n = strlen(text);
-      if (n > 0 && text[n - 1] == '\n') text[n - 1] = '\0';
-      setTablebaseDirectory(text);
-      break;
-    }
+    case KEY_TABLEBASE: takeTablebaseDirectory(value); break;
     case KEY_NULLEVAL:
       engineState.drawScore.store(scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)));
       break;
@@ -212,6 +214,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
   }
   if (bookSourceFile) {
     bookDisabled = 1;  // the book is written, never probed, while it is built
+    initConfiguredTablebases();
     const int status = buildBookHook(game);
     if (status >= 0) return status;
     fprintf(stderr, "book building (-x) is not available in this version\n");

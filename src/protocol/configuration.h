@@ -30,7 +30,11 @@ void parseConfigurationLine(const char* line);
 void readConfigurationFile(const char* path);
 // Reads "quillon.cfg" from the working directory.
 void readConfiguration();
-// Initialises the tablebases with tablebaseDirectory and tablebaseCacheBytes.
+// Takes the text after TABLEBASE= (or a front end's tablebase path) as tablebaseDirectory:
+// blanks and tabs before it and a final newline are dropped; a text too long is refused.
+void takeTablebaseDirectory(const char* value);
+// Initialises the tablebases with tablebaseDirectory and tablebaseCacheBytes, closing
+// tables opened before.
 void initConfiguredTablebases();
 // Reads the configuration and the options, allocates the tables and runs a batch job.
 // Returns -1 to go on with the protocol loop, or the exit status of the process.
