@@ -39,6 +39,8 @@ constexpr int ROOK_A_SLOT = 2;
 constexpr int ROOK_H_SLOT = 3;
 constexpr int BISHOP_C_SLOT = 4;
 constexpr int BISHOP_F_SLOT = 5;
+constexpr int KNIGHT_B_SLOT = 6;
+constexpr int KNIGHT_G_SLOT = 7;
 
 constexpr int COLOUR_BIT = 0x10;
 constexpr int RANK_MIRROR = 56;
@@ -46,11 +48,14 @@ constexpr int RANK_MIRROR = 56;
 // One test of a board entry: (entry & mask) == pattern. The tables are written for White's
 // piece; Black's twin mirrors the square's rank and flips the pattern's colour bit, which
 // maps slot N to N ^ 16 and each index group to the other colour's.
+// Every member is given explicitly: tables of these are compile-time constants, and default
+// member initializers in such arrays have come out as zeros in the emitted data.
 struct SquareTest {
-  int8_t square = -1;  // -1 ends a list
-  uint8_t mask = 0;
-  uint8_t pattern = 0;
+  int8_t square;  // -1 ends a list
+  uint8_t mask;
+  uint8_t pattern;
 };
+constexpr SquareTest NO_TEST = {-1, 0, 0};
 
 constexpr int8_t at(const char (&name)[3]) { return int8_t((name[0] - 'a') + 8 * (name[1] - '1')); }
 constexpr SquareTest piece(int slot, const char (&sq)[3]) { return {at(sq), 0x3F, uint8_t(slot)}; }
@@ -63,11 +68,11 @@ constexpr SquareTest ownRook(const char (&sq)[3]) { return {at(sq), 0x1E, 0x02};
 
 // Alternatives: holds when any of its tests holds.
 struct AnyOf {
-  SquareTest tests[4] = {};
-  constexpr AnyOf() = default;
-  constexpr AnyOf(SquareTest t) : tests{t} {}
-  template <class... More>
-  constexpr AnyOf(SquareTest a, SquareTest b, More... more) : tests{a, b, more...} {}
+  SquareTest tests[4];
+  constexpr AnyOf() : tests{NO_TEST, NO_TEST, NO_TEST, NO_TEST} {}
+  constexpr AnyOf(SquareTest a) : tests{a, NO_TEST, NO_TEST, NO_TEST} {}
+  constexpr AnyOf(SquareTest a, SquareTest b) : tests{a, b, NO_TEST, NO_TEST} {}
+  constexpr AnyOf(SquareTest a, SquareTest b, SquareTest c, SquareTest d) : tests{a, b, c, d} {}
 };
 
 // A trap: holds when all of its clauses hold.
@@ -150,35 +155,76 @@ bool holds(const Trap& trap) {
   return true;
 }
 
-// How many of the table's traps hold for Side's pieces.
-template <int Side, size_t N>
-int countTraps(const Trap (&table)[N]) {
+// The squares (White's view) of a table's first tests: every trap needs its piece there.
+template <size_t N>
+constexpr uint64_t anchorSquares(const Trap (&table)[N]) {
+  uint64_t squares = 0;
+  for (const Trap& trap : table) squares |= uint64_t(1) << trap.all[0].tests[0].square;
+  return squares;
+}
+
+// True when one of Side's slots first..last stands on an anchor square.
+template <int Side>
+bool onAnchor(uint64_t anchors, int first, int last) {
+  for (int slot = first; slot <= last; ++slot) {
+    const int square = squareOf(slot);
+    if (square >= 0 && (anchors >> (Side == WHITE ? square : square ^ RANK_MIRROR) & 1)) return true;
+  }
+  return false;
+}
+
+// How many of the table's traps hold for Side's pieces; the table is walked only when one
+// of the slots its traps start from (first..last) stands on one of their squares.
+template <int Side, const auto& Table>
+int countTraps(int firstSlot, int lastSlot) {
+  constexpr int base = sideConstants[Side].firstSlot;
+  constexpr uint64_t anchors = anchorSquares(Table);
+  if (!onAnchor<Side>(anchors, base + firstSlot, base + lastSlot)) return 0;
   int count = 0;
-  for (const Trap& trap : table) count += holds<Side>(trap);
+  for (const Trap& trap : Table) count += holds<Side>(trap);
   return count;
 }
 
-struct Direction {
-  int file, rank;
+// Per square, the neighbour and the square beyond it in each of a set of directions
+// (-1 off the board), built at compile time so the room counts read them by index.
+struct Line {
+  int8_t next, beyond;  // -1 off the board
 };
-constexpr Direction STRAIGHT[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-constexpr Direction DIAGONAL[4] = {{-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
-constexpr Direction AROUND[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-
-inline bool onBoard(int file, int rank) { return unsigned(file) < 8 && unsigned(rank) < 8; }
+template <int Count>
+struct LineTable {
+  Line lines[64][Count];
+};
+template <int Count>
+constexpr LineTable<Count> buildLines(const int (&files)[Count], const int (&ranks)[Count]) {
+  LineTable<Count> table{};
+  for (int square = 0; square < 64; ++square) {
+    for (int d = 0; d < Count; ++d) {
+      table.lines[square][d] = {-1, -1};
+      const int f1 = fileOf(square) + files[d], r1 = rankOf(square) + ranks[d];
+      const int f2 = f1 + files[d], r2 = r1 + ranks[d];
+      if (f1 >= 0 && f1 < 8 && r1 >= 0 && r1 < 8) table.lines[square][d].next = int8_t(8 * r1 + f1);
+      if (f2 >= 0 && f2 < 8 && r2 >= 0 && r2 < 8) table.lines[square][d].beyond = int8_t(8 * r2 + f2);
+    }
+  }
+  return table;
+}
+// Left, right, down, up; the four diagonals; and all eight neighbours.
+constexpr int STRAIGHT_FILES[4] = {-1, 1, 0, 0}, STRAIGHT_RANKS[4] = {0, 0, -1, 1};
+constexpr int DIAGONAL_FILES[4] = {-1, 1, 1, -1}, DIAGONAL_RANKS[4] = {-1, 1, -1, 1};
+constexpr int AROUND_FILES[8] = {-1, 0, 1, -1, 1, -1, 0, 1}, AROUND_RANKS[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+constexpr LineTable<4> STRAIGHT_LINES = buildLines(STRAIGHT_FILES, STRAIGHT_RANKS);
+constexpr LineTable<4> DIAGONAL_LINES = buildLines(DIAGONAL_FILES, DIAGONAL_RANKS);
+constexpr LineTable<8> NEIGHBOURS = buildLines(AROUND_FILES, AROUND_RANKS);
 
 // Eight less the usable squares along four lines: an empty neighbour counts, and the
 // square beyond it too when it exists and holds no enemy man.
 template <int Side>
-int roomCount(int square, const Direction (&lines)[4]) {
-  const int file = fileOf(square), rank = rankOf(square);
+int roomCount(const LineTable<4>& table, int square) {
   int count = ROOM_START;
-  for (const Direction& d : lines) {
-    if (!onBoard(file + d.file, rank + d.rank)) continue;
-    const int step = d.file + 8 * d.rank;
-    if (entryAt(square + step) != EMPTY) continue;
+  for (const Line& line : table.lines[square]) {
+    if (line.next < 0 || entryAt(line.next) != EMPTY) continue;
     --count;
-    if (onBoard(file + 2 * d.file, rank + 2 * d.rank) && !isEnemy<Side>(entryAt(square + 2 * step))) --count;
+    if (line.beyond >= 0 && !isEnemy<Side>(entryAt(line.beyond))) --count;
   }
   return count;
 }
@@ -187,10 +233,8 @@ int roomCount(int square, const Direction (&lines)[4]) {
 // taken).
 template <int Side>
 bool queenShortOfRoom(int square) {
-  const int file = fileOf(square), rank = rankOf(square);
   int free = 0;
-  for (const Direction& d : AROUND)
-    if (onBoard(file + d.file, rank + d.rank) && !isEnemy<Side>(entryAt(square + d.file + 8 * d.rank))) ++free;
+  for (const Line& line : NEIGHBOURS.lines[square]) free += line.next >= 0 && !isEnemy<Side>(entryAt(line.next));
   return 8 - free > ROOM_LIMIT;
 }
 
@@ -198,8 +242,9 @@ bool queenShortOfRoom(int square) {
 template <int Side>
 int trappedPieces(bool pawnlessFilesCount, int pawnFiles) {
   constexpr int base = sideConstants[Side].firstSlot;
-  int score = -TRAPPED_BISHOP * countTraps<Side>(BISHOP_TRAPS) - TRAPPED_KNIGHT * countTraps<Side>(KNIGHT_TRAPS) -
-              ROOK_SHUT_BY_KNIGHT * countTraps<Side>(ROOK_KNIGHT_TRAPS);
+  int score = -TRAPPED_BISHOP * countTraps<Side, BISHOP_TRAPS>(BISHOP_C_SLOT, BISHOP_F_SLOT) -
+              TRAPPED_KNIGHT * countTraps<Side, KNIGHT_TRAPS>(KNIGHT_B_SLOT, KNIGHT_G_SLOT) -
+              ROOK_SHUT_BY_KNIGHT * countTraps<Side, ROOK_KNIGHT_TRAPS>(ROOK_A_SLOT, ROOK_H_SLOT);
 
   if (pawnlessFilesCount) {
     for (int slot : {base + ROOK_H_SLOT, base + ROOK_A_SLOT})
@@ -213,11 +258,11 @@ int trappedPieces(bool pawnlessFilesCount, int pawnFiles) {
   // A rook on its home rank is never short of room.
   for (int slot : {base + ROOK_H_SLOT, base + ROOK_A_SLOT}) {
     const int square = squareOf(slot);
-    if (square >= 0 && rankOf(square) != sideConstants[Side].homeRank && roomCount<Side>(square, STRAIGHT) > ROOM_LIMIT)
+    if (square >= 0 && rankOf(square) != sideConstants[Side].homeRank && roomCount<Side>(STRAIGHT_LINES, square) > ROOM_LIMIT)
       score -= ROOK_SHORT_OF_ROOM;
   }
   for (int slot : {base + BISHOP_F_SLOT, base + BISHOP_C_SLOT})
-    if (present(slot) && roomCount<Side>(squareOf(slot), DIAGONAL) > ROOM_LIMIT) score -= BISHOP_SHORT_OF_ROOM;
+    if (present(slot) && roomCount<Side>(DIAGONAL_LINES, squareOf(slot)) > ROOM_LIMIT) score -= BISHOP_SHORT_OF_ROOM;
 
   return sign<Side>() * score;
 }
@@ -251,7 +296,7 @@ int lateMiddlegame() {
     if (square >= 0 && (Side == WHITE ? square : square ^ RANK_MIRROR) >= LAST_RANKS_FROM)
       score += HEAVY_PIECE_ON_LAST_RANKS;
   }
-  score -= ROOK_TRAPPED_BY_BISHOP * countTraps<Side>(ROOK_BISHOP_TRAPS);
+  score -= ROOK_TRAPPED_BY_BISHOP * countTraps<Side, ROOK_BISHOP_TRAPS>(ROOK_A_SLOT, ROOK_H_SLOT);
   return sign<Side>() * score;
 }
 
