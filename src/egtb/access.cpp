@@ -20,7 +20,7 @@ constexpr int TABLE_COUNT = 145;
 constexpr char classLetter[CLASS_COUNT + 1] = "pnbrq";
 
 struct TableEntry {
-  char name[8];             // "krk", "kqpkr": men in the order q r b n p, the first side's first
+  char name[8];                // "krk", "kqpkr": men in the order q r b n p, the first side's first
   int8_t first[CLASS_COUNT];   // counts by class of the side named first
   int8_t second[CLASS_COUNT];  // and of the other side
   int8_t classes[4];           // the first side's men by class, highest first, then the other side's

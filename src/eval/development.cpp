@@ -75,8 +75,10 @@ struct BlockedMinor {
   int16_t value;
 };
 constexpr BlockedMinor blockedMinors[] = {
-    {DARK_BISHOP, C1, D_PAWN, D2, D3, BLOCKED_BISHOP},  {LIGHT_BISHOP, F1, E_PAWN, E2, E3, BLOCKED_BISHOP},
-    {QUEEN_KNIGHT, B1, NO_SLOT, 0, C3, BLOCKED_KNIGHT}, {KING_KNIGHT, G1, NO_SLOT, 0, F3, BLOCKED_KNIGHT},
+    {DARK_BISHOP, C1, D_PAWN, D2, D3, BLOCKED_BISHOP},
+    {LIGHT_BISHOP, F1, E_PAWN, E2, E3, BLOCKED_BISHOP},
+    {QUEEN_KNIGHT, B1, NO_SLOT, 0, C3, BLOCKED_KNIGHT},
+    {KING_KNIGHT, G1, NO_SLOT, 0, F3, BLOCKED_KNIGHT},
 };
 
 // The minors whose home squares say the queen came out too early.

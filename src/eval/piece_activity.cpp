@@ -258,7 +258,8 @@ int trappedPieces(bool pawnlessFilesCount, int pawnFiles) {
   // A rook on its home rank is never short of room.
   for (int slot : {base + ROOK_H_SLOT, base + ROOK_A_SLOT}) {
     const int square = squareOf(slot);
-    if (square >= 0 && rankOf(square) != sideConstants[Side].homeRank && roomCount<Side>(STRAIGHT_LINES, square) > ROOM_LIMIT)
+    if (square >= 0 && rankOf(square) != sideConstants[Side].homeRank &&
+        roomCount<Side>(STRAIGHT_LINES, square) > ROOM_LIMIT)
       score -= ROOK_SHORT_OF_ROOM;
   }
   for (int slot : {base + BISHOP_F_SLOT, base + BISHOP_C_SLOT})

@@ -14,9 +14,9 @@
 #include "protocol/configuration.h"
 #include "search/alphabeta.h"
 #include "search/score.h"
+#include "search/search_fixture.h"
 #include "support/engine_process.h"
 #include "support/test_game.h"
-#include "search/search_fixture.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const std::string tablesDir = QUILLON_GAVIOTA_TABLES;
 
 bool tablesInstalled() { return tableReaderLinked() && access((tablesDir + "/krk.gtb.cp4").c_str(), R_OK) == 0; }
 
-#define NEED_TABLES()                                                            \
+#define NEED_TABLES() \
   if (!tablesInstalled()) GTEST_SKIP() << "no table reader or no tables in " << tablesDir
 
 // Probe of the game's position for its side to move, as the search sets it up.
@@ -55,18 +55,12 @@ struct Case {
   int plies;
 };
 const Case cases[] = {
-    {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", WIN, 17},
-    {"8/8/8/4k3/8/8/8/KQ6 b - - 0 1", LOSS, 18},
-    {"k7/7Q/1K6/8/8/8/8/8 w - - 0 1", WIN, 1},
-    {"kq6/8/8/8/4K3/8/8/8 b - - 0 1", WIN, 17},
-    {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", WIN, 23},
-    {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", LOSS, 28},
-    {"r3k3/8/8/8/8/8/8/4K3 w - - 0 1", LOSS, 28},
-    {"4k3/8/4K3/4P3/8/8/8/8 w - - 0 1", WIN, 21},
-    {"4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", LOSS, 24},
-    {"8/8/8/8/4p3/4k3/8/4K3 b - - 0 1", WIN, 21},
-    {"8/8/8/8/8/4k3/4P3/4K3 w - - 0 1", DRAW, 0},
-    {"8/8/8/8/8/4k3/4P3/4K3 b - - 0 1", DRAW, 0},
+    {"8/8/8/4k3/8/8/8/KQ6 w - - 0 1", WIN, 17},    {"8/8/8/4k3/8/8/8/KQ6 b - - 0 1", LOSS, 18},
+    {"k7/7Q/1K6/8/8/8/8/8 w - - 0 1", WIN, 1},     {"kq6/8/8/8/4K3/8/8/8 b - - 0 1", WIN, 17},
+    {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", WIN, 23},   {"4k3/8/8/8/8/8/8/R3K3 b - - 0 1", LOSS, 28},
+    {"r3k3/8/8/8/8/8/8/4K3 w - - 0 1", LOSS, 28},  {"4k3/8/4K3/4P3/8/8/8/8 w - - 0 1", WIN, 21},
+    {"4k3/8/4K3/4P3/8/8/8/8 b - - 0 1", LOSS, 24}, {"8/8/8/8/4p3/4k3/8/4K3 b - - 0 1", WIN, 21},
+    {"8/8/8/8/8/4k3/4P3/4K3 w - - 0 1", DRAW, 0},  {"8/8/8/8/8/4k3/4P3/4K3 b - - 0 1", DRAW, 0},
 };
 
 int trueScore(const Case& c, int ply, int draw) {
@@ -142,8 +136,8 @@ TEST(Tables, BadDirectoriesAndFilesLeaveProbesUnknown) {
   zero.write("krk.gtb.cp4", "");
   std::string manyDirs;
   while (manyDirs.size() < 2000) manyDirs += "/no/such/dir:";
-  const std::string lists[] = {"/no/such/dir", empty.path, std::string(2000, 'd'), manyDirs, cut.path, zero.path,
-                               cut.path + ":" + tablesDir};
+  const std::string lists[] = {"/no/such/dir", empty.path, std::string(2000, 'd'),    manyDirs,
+                               cut.path,       zero.path,  cut.path + ":" + tablesDir};
   for (const std::string& list : lists) {
     OpenTables tables(list);
     EXPECT_EQ(probeOf(gameFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1")), TB_NO_VALUE) << list.substr(0, 80);

@@ -1,9 +1,8 @@
-#include "eval/development.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "eval/development.h"
 #include "eval_fixture.h"
 
 namespace {
@@ -95,9 +94,9 @@ TEST(Development, CastlingWords) {
   };
   constexpr int L = CASTLE_LOST, A = CASTLE_ALLOWED, D = CASTLE_DONE;
   const Case cases[] = {
-      {D, L, A, A, 150},  {L, D, A, A, 100},  {L, L, A, A, -125}, {A, L, A, A, -50},
-      {L, A, A, A, -75},  {A, A, D, L, -150}, {A, A, L, D, -100}, {A, A, L, L, 125},
-      {A, A, A, L, 50},   {D, L, L, D, 50},   {A, A, A, A, 0},
+      {D, L, A, A, 150}, {L, D, A, A, 100},  {L, L, A, A, -125}, {A, L, A, A, -50},
+      {L, A, A, A, -75}, {A, A, D, L, -150}, {A, A, L, D, -100}, {A, A, L, L, 125},
+      {A, A, A, L, 50},  {D, L, L, D, 50},   {A, A, A, A, 0},
   };
   for (const Case& c : cases) {
     NodeRecord node;

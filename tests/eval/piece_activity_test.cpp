@@ -1,9 +1,8 @@
-#include "eval/piece_activity.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "eval/piece_activity.h"
 #include "eval_fixture.h"
 
 namespace {

@@ -141,7 +141,8 @@ TEST(FrontEnd, ProtocolCommandsAreAnsweredQuietly) {
   Session s;
   EXPECT_EQ(s.say({"xboard", "protover 2"}).size(), 1u);
   EXPECT_EQ(s.say({"new", "random", "computer", "hint", "bk", "draw", "rating 2000 1800", "ics -", "memory 64", "sd 4",
-                   "st 1", "accepted setboard", "rejected usermove", "egtpath gaviota /tmp", "egtpath nalimov /tmp", "cores 2"}),
+                   "st 1", "accepted setboard", "rejected usermove", "egtpath gaviota /tmp", "egtpath nalimov /tmp",
+                   "cores 2"}),
             Lines{});
   // SD limits the depth: with a thinking line per iteration none reaches beyond 4.
   sendLine(s.e, "post");
