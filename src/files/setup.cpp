@@ -294,15 +294,55 @@ int setupFromFen(Game& game, const char* text) {
 
 namespace {
 
-// The en-passant field of a FEN (its fourth field) as a target square, -1 when absent.
-int fenEnPassantSquare(const char* text) {
+// The start of a FEN's field n (0 the board, 1 the side, 2 castling, 3 en passant).
+const char* fenField(const char* text, int n) {
   const char* p = text;
-  for (int field = 0; field < 3; ++field) {
+  for (int field = 0; field < n; ++field) {
     while (isSpace(*p)) ++p;
     while (!atEnd(*p) && !isSpace(*p)) ++p;
   }
   while (isSpace(*p)) ++p;
-  return squareFromText(p);
+  return p;
+}
+
+// A front end's FEN states the castling rights: a right the placement allows but the field
+// does not list is lost (and a king left without rights counts as castled, as the placement
+// rule has it). True when a right was taken away.
+bool dropUnlistedCastling(Game& game, const char* field) {
+  struct Right {
+    char letter;
+    int side;
+    bool isShort;
+  };
+  static constexpr Right rights[4] = {{'K', WHITE, true}, {'Q', WHITE, false}, {'k', BLACK, true}, {'q', BLACK, false}};
+  bool listed[4] = {false, false, false, false};
+  for (const char* p = field; !atEnd(*p) && !isSpace(*p); ++p)
+    for (int i = 0; i < 4; ++i) listed[i] = listed[i] || *p == rights[i].letter;
+  bool dropped = false;
+  for (int i = 0; i < 4; ++i) {
+    const SideConstants& c = sideConstants[rights[i].side];
+    const int index = rights[i].isShort ? c.shortCastleIndex : c.longCastleIndex;
+    if (listed[i] || game.castling[index] != CASTLE_ALLOWED) continue;
+    game.castling[index] = CASTLE_LOST;
+    dropped = true;
+  }
+  if (!dropped) return false;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    const int king = game.gameBoard.pieceSquare[c.kingSlot];
+    if (king >= 0 && game.castling[c.shortCastleIndex] == CASTLE_LOST &&
+        game.castling[c.longCastleIndex] == CASTLE_LOST)
+      game.castling[fileOf(king) >= 4 ? c.shortCastleIndex : c.longCastleIndex] = CASTLE_DONE;
+  }
+  return true;
+}
+
+// setupFromFen with exactly the castling rights the FEN lists.
+int setupWithFenCastling(Game& game, const char* text) {
+  const int r = setupFromFen(game, text);
+  if (r != 0) return r;
+  if (dropUnlistedCastling(game, fenField(text, 2))) return finishSetup(game, game.sideToMove);
+  return 0;
 }
 
 // Sets the game to the position before the double step that made `target` an en-passant
@@ -336,16 +376,16 @@ bool replayDoubleStep(Game& game, const char* fen, int target) {
       return true;
     }
   }
-  setupFromFen(game, fen);
+  setupWithFenCastling(game, fen);
   return false;
 }
 
 }  // namespace
 
 int setupFromBoardFen(Game& game, const char* text) {
-  const int r = setupFromFen(game, text);
+  const int r = setupWithFenCastling(game, text);
   if (r != 0) return r;
-  const int target = fenEnPassantSquare(text);
+  const int target = squareFromText(fenField(text, 3));
   if (target >= 0) replayDoubleStep(game, text, target);
   return 0;
 }

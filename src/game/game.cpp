@@ -299,6 +299,8 @@ int goToPly(Game& game, int target) {
   }
   engineState.rootSide.store(game.sideToMove, std::memory_order_relaxed);
   exportPosition(game, game.position);
+  // The phase a search wrote back belongs to a later position: the next root judges again.
+  game.position.phase = 0;
   // Otherwise the replay of the last move has listed the replies, en passant included.
   if (game.plyIndex < 0) listSideToMove(game);
   game.lastMoveMade = game.ponderMove = 0;

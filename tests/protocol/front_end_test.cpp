@@ -99,6 +99,11 @@ TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
   // Castling on both wings and an en-passant capture are legal straight after the set-up.
   EXPECT_EQ(s.say({"new", "force", "setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1c1", "e8g8"}), Lines{});
   EXPECT_EQ(s.say({"setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "e5f6"}), Lines{});
+  // Rights the FEN does not list are gone, even with king and rooks at home.
+  EXPECT_EQ(s.say({"setboard r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", "e1c1", "e1g1", "e8g8", "e8c8"}),
+            (Lines{"Illegal move: E1C1", "Illegal move: E8G8"}));
+  EXPECT_EQ(s.say({"setboard r3k2r/8/8/8/8/8/8/R3K2R b - - 0 1", "e8c8", "e8g8"}),
+            (Lines{"Illegal move: E8C8", "Illegal move: E8G8"}));
   EXPECT_EQ(s.say({"setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", "e5f6"}),
             Lines{"Illegal move: E5F6"});
   // A bad FEN: no move is accepted and GO does nothing until a valid set-up.

@@ -96,6 +96,9 @@ TEST(Search, TheRootPhaseSticksToTheGame) {
   for (Move m : homeward) ASSERT_EQ(makeGameMove(game, m), GAME_GOES_ON);
   searchToDepth(game, 2);
   EXPECT_EQ(game.position.phase, PHASE_MIDDLEGAME);
+  // Taken back, the position is judged afresh at the next root.
+  ASSERT_EQ(goToPly(game, PLY_BACK_ONE), 0);
+  EXPECT_EQ(game.position.phase, PHASE_OPENING);
 }
 
 TEST(Search, DepthLimitIsTheLastIterationSearched) {
