@@ -58,6 +58,9 @@ void* searchThreadMain(void* arg) {
       char text[8];
       coordinateText(Move(r), text);
       if (code == GAME_GOES_ON && result.fromBook) sleepMs(BOOK_MOVE_DELAY_MS);
+      // The think is over before the front end can read its move: a GO sent on reading it
+      // must find a search that gives way.
+      thinkingPhase.store(0);
       if (code != GAME_RESIGN) printf("move %s\n", text);
       if (code != GAME_GOES_ON) printResult(game, code, text);
       fflush(stdout);

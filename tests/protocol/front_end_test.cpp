@@ -132,6 +132,16 @@ TEST(FrontEnd, RepliesBeforeShortClocksRunOut) {
   }
 }
 
+// A front end that lets the engine play both sides sends GO as soon as it reads a move.
+TEST(FrontEnd, GoRightAfterAMovePlaysTheOtherSide) {
+  Session s;
+  s.say({"xboard", "protover 2", "new", "level 0 0:05 0", "time 500", "otim 500"});
+  for (int ply = 0; ply < 12; ++ply) {
+    sendLine(s.e, "go");
+    ASSERT_NE(s.awaitMove(5000), "") << "ply " << ply << "\n" << s.e.transcript;
+  }
+}
+
 // A draw by the opponent's move ends the game: the claim is printed, and no move follows.
 TEST(FrontEnd, NoMoveAfterADrawByTheOpponentsMove) {
   Session s;
