@@ -8,6 +8,9 @@
 #include "book/book.h"
 #include "book/learning.h"
 #include "probe_fixture.h"
+#include "search/driver.h"
+#include "search/line_repetition.h"
+#include "search/ttable.h"
 
 using namespace booktest;
 
@@ -23,7 +26,36 @@ int rootList(const Game& game, Move* list) {
   return n;
 }
 
+int probeCalls = 0;
+bool countingProbe(Move*) {
+  ++probeCalls;
+  return false;
+}
+
 }  // namespace
+
+// A ponder search's root lies past the game's position: only the search of the game's own
+// position asks the book.
+TEST(BookSearch, APonderSearchDoesNotAskTheBook) {
+  Game& game = testGame();
+  ASSERT_TRUE(ensureTablesAllocated());
+  engineState.postThinking.store(0);
+  engineState.stopRequest.store(0);
+  setBookProbe(countingProbe);
+  const Move predicted[] = {0, mv("e2e4"), 0};
+  const int callsAfter[] = {1, 1, 2};
+  for (int i = 0; i < 3; ++i) {
+    Move list[MOVE_LIST_SIZE];
+    rootList(game, list);
+    Position root = game.position;
+    exportPosition(game, root);
+    copyRepetitionTable(game.repetition);
+    searchPosition(SearchRequest{WHITE, list, -SCORE_INFINITE, 200, 1, NO_TIME_LIMIT, NO_TIME_LIMIT, 1, 1, &root,
+                                 predicted[i]});
+    EXPECT_EQ(probeCalls, callsAfter[i]) << "search " << i;
+  }
+  setBookProbe(nullptr);
+}
 
 TEST(BookKey, InitialPositionFromGameAndReplay) {
   EXPECT_EQ(gameKey(testGame()), START_KEY);
