@@ -15,7 +15,6 @@ using namespace booktest;
 
 namespace {
 
-constexpr const char* START_KEY = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -";
 // The thinking line of a book move: depth 2, score 0, 100 centiseconds, 0 nodes.
 const std::string BOOK_LINE = "2   0   100       0 ";
 // Twelve quiet moves a side, past the plies at which a take-back resets the misses.
@@ -24,9 +23,7 @@ constexpr const char* QUIET_LINE =
     "a3a4 a6a5 h3h4 h6h5";
 
 void writeBookFile(const std::string& dir, const std::vector<BookEntry>& entries) {
-  std::string bytes;
-  for (const BookEntry& e : entries) bytes += recordBytes(e);
-  std::ofstream(dir + "/" + BOOK_FILE_NAME, std::ios::binary) << bytes;
+  std::ofstream(dir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookFileBytes(entries);
 }
 
 // Sends `command` ("go" or the opponent's move) and reads up to the engine's move: the lines before it, the move, and the time

@@ -9,8 +9,6 @@ using namespace booktest;
 
 namespace {
 
-constexpr const char* START_KEY = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -";
-
 // The key of the position after the moves, and the game moved on past it.
 std::string keyAfter(const char* moves) { return gameKey(gameAfter(moves)); }
 

@@ -19,6 +19,9 @@
 
 namespace booktest {
 
+// The key of the initial position.
+constexpr const char* START_KEY = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -";
+
 inline uint16_t mv(const char* text) { return uint16_t(parseCoordinateMove(text, WHITE)); }
 
 inline BookEntry entryFor(const std::string& key, std::initializer_list<BookMoveSlot> slots) {
@@ -33,6 +36,12 @@ inline std::string recordBytes(const BookEntry& entry) {
   uint8_t bytes[BOOK_ENTRY_SIZE];
   encodeBookEntry(entry, bytes);
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+inline std::string bookFileBytes(const std::vector<BookEntry>& entries) {
+  std::string bytes;
+  for (const BookEntry& e : entries) bytes += recordBytes(e);
+  return bytes;
 }
 
 inline std::string gameKey(const Game& game) {
@@ -67,9 +76,7 @@ struct BookDirTest : ::testing::Test {
   void TearDown() override { EXPECT_EQ(chdir(previous.c_str()), 0); }
 
   void writeBook(const std::vector<BookEntry>& entries, const std::string& tail = "") const {
-    std::string bytes;
-    for (const BookEntry& e : entries) bytes += recordBytes(e);
-    dir.write(BOOK_FILE_NAME, bytes + tail);
+    dir.write(BOOK_FILE_NAME, bookFileBytes(entries) + tail);
   }
   std::string bookBytes() const { return readFile(dir.file(BOOK_FILE_NAME)); }
   // The slot of entry `index` as the file holds it now.

@@ -16,8 +16,6 @@ using namespace booktest;
 
 namespace {
 
-constexpr const char* START_KEY = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -";
-
 // A root list in the game's order with its scores cleared, as the search hands it over.
 int rootList(const Game& game, Move* list) {
   int n = 0;
