@@ -21,7 +21,8 @@ int usedSlots(const BookEntry& entry) {
 
 int bookTickets(const BookMoveSlot& slot) {
   if (slot.gamesPlayed == 0) return BOOK_UNTRIED_WEIGHT + 1;
-  const int weight = 5 * int(slot.points) / int(slot.gamesPlayed);
+  // The share of the points won (two a game at most) on the scale up to the highest weight.
+  const int weight = BOOK_MAX_WEIGHT * int(slot.points) / (2 * int(slot.gamesPlayed));
   return (weight > BOOK_MAX_WEIGHT ? BOOK_MAX_WEIGHT : weight) + 1;
 }
 
