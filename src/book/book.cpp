@@ -1,4 +1,73 @@
 #include "book/book.h"
 
-// The book file is read by its own component; without it there is never a book move.
-bool tryBookMove(Move*) { return false; }
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/engine_state.h"
+#include "game/game.h"
+#include "game/position_key.h"
+
+namespace {
+
+Game* boundGame = nullptr;  // set by the command loop before any search, read by the search thread
+
+int usedSlots(const BookEntry& entry) {
+  int n = 0;
+  while (n < BOOK_SLOT_COUNT && entry.slot[n].move != 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+int bookTickets(const BookMoveSlot& slot) {
+  if (slot.gamesPlayed == 0) return BOOK_UNTRIED_WEIGHT + 1;
+  // The share of the points won (two a game at most) on the scale up to the highest weight.
+  const int weight = BOOK_MAX_WEIGHT * int(slot.points) / (2 * int(slot.gamesPlayed));
+  return (weight > BOOK_MAX_WEIGHT ? BOOK_MAX_WEIGHT : weight) + 1;
+}
+
+uint16_t chooseBookMove(const BookEntry& entry) {
+  const int used = usedSlots(entry);
+  if (used == 0) return 0;
+  int total = 0;
+  for (int i = 0; i < used; ++i) total += bookTickets(entry.slot[i]);
+  int ticket = rand() % total;
+  for (int i = 0; i < used; ++i) {
+    ticket -= bookTickets(entry.slot[i]);
+    if (ticket < 0) return entry.slot[i].move;
+  }
+  return entry.slot[used - 1].move;
+}
+
+uint16_t probeBook(const Game& game) {
+  FILE* book = fopen(BOOK_FILE_NAME, "rb");
+  if (!book) return 0;
+  char key[POSITION_KEY_SIZE];
+  makePositionKey(game, key, sizeof key);
+  BookEntry entry;
+  const uint16_t move = findBookEntry(book, key, entry) ? chooseBookMove(entry) : 0;
+  fclose(book);
+  return move;
+}
+
+bool tryBookMove(Game& game, Move* rootMoves) {
+  if (bookDisabled || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
+  const uint16_t move = probeBook(game);
+  if (move == 0) {
+    --bookMissesLeft;
+    return false;
+  }
+  for (Move* e = rootMoves; *e != 0; ++e) {
+    if (isIllegalEntry(*e) || (*e & MOVE_SQUARES_MASK) != (move & MOVE_SQUARES_MASK)) continue;
+    const Move found = *e;
+    *e = rootMoves[0];
+    rootMoves[0] = found;
+    game.lastBookPly = game.plyIndex + 1;
+    return true;
+  }
+  return false;
+}
+
+void bindBookGame(Game* game) { boundGame = game; }
+
+bool tryBoundBookMove(Move* rootMoves) { return boundGame && tryBookMove(*boundGame, rootMoves); }

@@ -1,6 +1,29 @@
-// Opening book probe used by the search driver.
+// The opening book in play: the probe of the game's position, the weighted choice among the
+// stored moves, and the root's use of it.
 #pragma once
-#include "board/position.h"
+#include <cstdint>
 
-// Puts a book move first in rootMoves and returns true; false when the book has none.
-bool tryBookMove(Move* rootMoves);
+#include "board/position.h"
+#include "book/book_file.h"
+
+struct Game;
+
+// The highest weight a slot can earn (every game won); foreign files may hold more points.
+constexpr int BOOK_MAX_WEIGHT = 10;
+constexpr int BOOK_UNTRIED_WEIGHT = 5;
+
+// Tickets of one used slot: weight + 1, the weight 5 for an untried move, else 5 * points
+// div games, clamped to BOOK_MAX_WEIGHT.
+int bookTickets(const BookMoveSlot& slot);
+// Weighted random choice (rand) among the used slots, which end at the first empty one; 0 none.
+uint16_t chooseBookMove(const BookEntry& entry);
+// The book move for the game's current position from BOOK_FILE_NAME, or 0.
+uint16_t probeBook(const Game& game);
+// Puts the game's book move first in rootMoves and records its ply in lastBookPly. False when
+// the book is off (disabled, out of misses, analysis mode), has no move (one miss), or its move
+// matches no legal root move by its squares (no miss).
+bool tryBookMove(Game& game, Move* rootMoves);
+
+// The search's probe: tryBookMove on the game bound at start-up (false while none is).
+void bindBookGame(Game* game);
+bool tryBoundBookMove(Move* rootMoves);

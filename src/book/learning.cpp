@@ -1,4 +1,66 @@
 #include "book/learning.h"
 
-// The opening book is not built yet: there is nothing to credit.
-void learnFromResult(Game&, int, int) {}
+#include <cstdio>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "book/book_file.h"
+#include "game/game.h"
+#include "game/position_key.h"
+
+namespace {
+
+constexpr uint16_t GAMES_SATURATED = 0xFFFF;
+constexpr uint16_t POINTS_RAISED_UP_TO = 0xFFFD;  // a win's 2 points still fit below 0xFFFF
+
+// The en-passant square the game would record for `move` made on `position`.
+int replayEpSquare(const Position& position, Move move) {
+  GameBoard board;
+  memcpy(board.pieceSquare, position.pieceSquare, sizeof board.pieceSquare);
+  memcpy(board.board, position.board, sizeof board.board);
+  memcpy(board.pieceKind, position.pieceKind, sizeof board.pieceKind);
+  memcpy(board.pieceValue, position.pieceValue, sizeof board.pieceValue);
+  return enPassantTarget(board, move);
+}
+
+}  // namespace
+
+void makeReplayKey(const Position& position, int side, int epSquare, char* out, size_t size) {
+  writePositionKey(out, size, position.board, position.pieceKind, side, position.castling, epSquare);
+}
+
+void updateBookStats(const char* key, uint16_t move, int points) {
+  FILE* book = fopen(BOOK_FILE_NAME, "rb+");
+  if (!book) return;
+  BookEntry entry;
+  if (findBookEntry(book, key, entry)) {
+    for (BookMoveSlot& slot : entry.slot) {
+      if (slot.move != move) continue;
+      if (slot.gamesPlayed != GAMES_SATURATED) ++slot.gamesPlayed;
+      if (slot.points <= POINTS_RAISED_UP_TO) slot.points = uint16_t(slot.points + points);
+      writeBookEntry(book, entry);
+      break;
+    }
+  }
+  fclose(book);
+}
+
+void learnFromResult(const Game& game, int points, int engineSide) {
+  if (!game.standardStart) return;
+  const int last = game.lastBookPly < game.plyIndex ? game.lastBookPly : game.plyIndex;
+  Position position{};
+  setStartPieces(position);
+  Move replies[MOVE_LIST_SIZE];
+  int side = WHITE, epSquare = 0;
+  for (int i = 0; i <= last; ++i) {
+    const Move move = uint16_t(game.history[i].move);
+    if (side == engineSide) {
+      char key[POSITION_KEY_SIZE];
+      makeReplayKey(position, side, epSquare, key, sizeof key);
+      updateBookStats(key, uint16_t(move), points);
+    }
+    epSquare = replayEpSquare(position, move);
+    if (makeSideMove(side, replies, move, &position) & MOVE_ILLEGAL) return;
+    side ^= 1;
+  }
+}

@@ -287,7 +287,8 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
 
 int runEngine(Game& game, int argc, char** argv) {
   LoopState loop;
-  setBookProbe(tryBookMove);
+  bindBookGame(&game);
+  setBookProbe(tryBoundBookMove);
   openLog(argc > 0 ? argv[0] : "quillon");
   initClock();
   signal(SIGINT, SIG_IGN);

@@ -269,8 +269,8 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   if (fresh) clearPV();
   computeHashKeys(position);
 
-  // Opening book.
-  if (bookProbe && bookProbe(rootMoves)) {
+  // Opening book; a ponder search's root lies past the game's position, so it never asks.
+  if (bookProbe && request.predictedMove == 0 && bookProbe(rootMoves)) {
     const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
     display.currentRootMove.store(int(moveCode(rootMoves[0])), std::memory_order_relaxed);

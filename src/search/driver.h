@@ -36,7 +36,8 @@ struct SearchOutcome {
 };
 
 // The opening book as the search sees it: puts a book move first in the root list and returns
-// true, or false when the book has none. Handed over once at start-up, before any search.
+// true, or false when the book has none. Handed over once at start-up, before any search;
+// asked only by searches of the game's own position (not by a ponder search).
 using BookProbe = bool (*)(Move* rootMoves);
 void setBookProbe(BookProbe probe);
 
