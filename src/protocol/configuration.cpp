@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "board/engine_state.h"
+#include "book/build.h"
 #include "egtb/probe.h"
 #include "files/line_reader.h"
 #include "files/position_file.h"
@@ -26,16 +27,22 @@ int bookScoreThreshold = 160;
 int bookPlyLimit = 999;
 int bookBuildSwitch = 0;
 int bookFromPgn = 0;
+int bookBuildProgress = 0;
 const char* bookSourceFile = nullptr;
 
 namespace {
 
-// ---- Hook for work that another subsystem brings. ----
-
-// Book building from bookSourceFile (tablebases initialised first, then the build with
-// bookFromPgn, bookBuildSwitch and bookPlyLimit); the exit status of the job, or -1 while
-// no book builder exists.
-int buildBookHook(Game&) { return -1; }
+// Book building from bookSourceFile with the -g, -0, -l, -t and -v settings; the exit status.
+int buildBook(Game& game) {
+  BookBuildSettings settings;
+  settings.fresh = bookBuildSwitch != 0;
+  settings.plyLimit = bookPlyLimit;
+  settings.scoreThreshold = bookScoreThreshold;
+  settings.searchSeconds = bookBuildSeconds;
+  settings.progress = bookBuildProgress != 0;
+  return bookFromPgn ? buildBookFromPgn(game, bookSourceFile, settings)
+                     : buildBookFromText(game, bookSourceFile, settings);
+}
 
 // ---- Bounded number readers: the values never overflow later arithmetic. ----
 
@@ -116,6 +123,7 @@ void resetConfiguration() {
   bookPlyLimit = 999;
   bookBuildSwitch = 0;
   bookFromPgn = 0;
+  bookBuildProgress = 0;
   bookSourceFile = nullptr;
 }
 
@@ -200,7 +208,10 @@ int applyConfiguration(Game& game, int argc, char** argv) {
         game.targetTime = game.maxTime = int64_t(bookBuildSeconds) * 1000;
         break;
       }
-      case 'v': bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)); break;
+      case 's': bookBuildProgress = 1; break;
+      case 'v':
+        bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_THRESHOLD_PAWNS, MAX_THRESHOLD_PAWNS));
+        break;
       case 'x': bookSourceFile = value; break;
       default: break;
     }
@@ -215,10 +226,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
   if (bookSourceFile) {
     bookDisabled = 1;  // the book is written, never probed, while it is built
     initConfiguredTablebases();
-    const int status = buildBookHook(game);
-    if (status >= 0) return status;
-    fprintf(stderr, "book building (-x) is not available in this version\n");
-    return 1;
+    return buildBook(game);
   }
   return -1;
 }

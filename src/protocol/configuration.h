@@ -9,7 +9,8 @@ constexpr int TABLEBASE_DIRECTORY_SIZE = 1024;  // longest accepted directory te
 constexpr int MAX_BATCH_SECONDS = 1000000;      // -t beyond this is cut to it (tenths and ms stay in range)
 constexpr int MAX_HASH_SIZE_LOG2 = 30;          // the table caps far below; only keeps the shift sane
 constexpr int MAX_TB_CACHE_MEGABYTES = 2047;    // bytes stay a 32-bit number (the tablebases cap at 64)
-constexpr double MAX_SCORE_PAWNS = 80.0;        // NULLEVAL and -v: 80 pawns = 32000, below mate scores
+constexpr double MAX_SCORE_PAWNS = 80.0;        // NULLEVAL: 80 pawns = 32000, below mate scores
+constexpr double MAX_THRESHOLD_PAWNS = 100.0;   // -v: far enough to reach "verification off" (-v-90)
 
 // Settings: written at start-up by the configuration and the options, constant afterwards.
 extern int hashSizeLog2;                                   // log2 of the table entries, for allocateTables
@@ -20,6 +21,7 @@ extern int bookScoreThreshold;                             // score a new book m
 extern int bookPlyLimit;                                   // last ply of a game that book building uses (-l)
 extern int bookBuildSwitch;                                // -0
 extern int bookFromPgn;                                    // -g
+extern int bookBuildProgress;                              // -s: progress lines while building
 extern const char* bookSourceFile;                         // -x file (null: no book building)
 
 // Puts every setting back to its default (start-up state).

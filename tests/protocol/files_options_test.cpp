@@ -102,7 +102,7 @@ TEST(FilesOptions, LongNamesAndHostileConfigurationDoNoHarm) {
   EXPECT_EQ(afterBanner(r.out), START_BOARD);
 }
 
-TEST(FilesOptions, BookBuildingIsRefusedWithAMessage) {
+TEST(FilesOptions, BookBuildingFromAMissingSourceFailsWithAMessage) {
   TempDir dir;
   const RunResult r = runEngine(dir.path, {"-xgames.txt", "-g"}, "print\n");
   EXPECT_EQ(r.status, 1);
