@@ -11,7 +11,7 @@ TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
 # The CI and sanitizer builds treat warnings as errors.
 TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
 
-.PHONY: all deps deps-engine engine build run test test-fast san tsan clean bench
+.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench
 
 all: build
 
@@ -39,8 +39,22 @@ engine: deps-engine
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target quillon
 
+# The engine plays in a folder of its own that starts with a copy of the shipped book: learning
+# writes to the book after every game, so the shipped one stays as it was built.
+RUN_DIR  ?= run
+BOOK_DIR := book
 run: engine
-	./$(BUILD)/quillon
+	mkdir -p $(RUN_DIR)
+	[ -f $(RUN_DIR)/Quillon.bo2 ] || [ ! -f $(BOOK_DIR)/Quillon.bo2 ] || cp $(BOOK_DIR)/Quillon.bo2 $(RUN_DIR)/
+	cd $(RUN_DIR) && ../$(BUILD)/quillon
+
+# The default book from the named opening lines, each move checked by a one-second search that
+# refuses moves leaving the mover more than 1.25 pawns worse. It takes hours; interrupted, it
+# resumes where it stopped (stored moves and refused ones are not searched again).
+book: engine
+	mkdir -p $(BOOK_DIR)
+	./tools/openings_to_pgn.sh data/openings/*.tsv > $(BOOK_DIR)/openings.pgn
+	cd $(BOOK_DIR) && ../$(BUILD)/quillon -t1 -v-1.25 -g -s -xopenings.pgn
 
 # Everything, tests included.
 build: deps
