@@ -11,6 +11,7 @@
 #include "board/tables.h"
 #include "egtb/probe.h"
 #include "game/startup.h"
+#include "platform/clock.h"
 #include "search/ttable.h"
 
 int bookMissesLeft = BOOK_MISS_LIMIT;
@@ -201,7 +202,7 @@ void newGame(Game& game) {
   if (game.repetition) clearRepetitionTable(game.repetition);
   game.resignCount = game.lastScore = 0;
   game.lastBookPly = -1;
-  srand(unsigned(time(nullptr)));
+  srand(clockSeed());
 }
 
 void listGameMoves(Game& game) {

@@ -39,7 +39,7 @@ constexpr uint32_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once
 void* searchThreadMain(void* arg) {
   const ThreadStart start = *static_cast<ThreadStart*>(arg);
   Game& game = *start.game;
-  srand(unsigned(time(nullptr)));
+  srand(clockSeed());
   const ThinkResult result = think(game);
   const int r = result.word;
   *start.result = r;

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <ctime>
@@ -27,4 +28,10 @@ void sleepMs(uint32_t ms) {
   ts.tv_nsec = long(ms % 1000) * 1000000L;
   while (nanosleep(&ts, &ts) != 0) {
   }
+}
+
+unsigned clockSeed() {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  return unsigned(tv.tv_sec) ^ unsigned(tv.tv_usec) << 11 ^ unsigned(getpid()) << 3;
 }

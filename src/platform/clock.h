@@ -8,3 +8,6 @@ void initClock();
 uint32_t clockMs();
 inline uint32_t elapsedSince(uint32_t t) { return clockMs() - t; }
 void sleepMs(uint32_t ms);
+// A seed for the pseudo-random generator from the clock's microseconds and the process: two
+// engines started in the same second still draw different book moves.
+unsigned clockSeed();
