@@ -49,12 +49,15 @@ run: engine
 	cd $(RUN_DIR) && ../$(BUILD)/quillon
 
 # The default book from the named opening lines, each move checked by a one-second search that
-# refuses moves leaving the mover more than 1.25 pawns worse. It takes hours; interrupted, it
-# resumes where it stopped (stored moves and refused ones are not searched again).
+# refuses moves leaving the mover more than 1.25 pawns worse. It grows ply by ply (a pass with
+# -l n uses the first n - 1 plies of every line), so a book built in part holds every line's
+# first moves. It takes hours; interrupted, it resumes: stored and refused moves are not
+# searched again.
+BOOK_PLIES := $(shell seq 2 37)
 book: engine
 	mkdir -p $(BOOK_DIR)
 	./tools/openings_to_pgn.sh data/openings/*.tsv > $(BOOK_DIR)/openings.pgn
-	cd $(BOOK_DIR) && ../$(BUILD)/quillon -t1 -v-1.25 -g -s -xopenings.pgn
+	cd $(BOOK_DIR) && for n in $(BOOK_PLIES); do ../$(BUILD)/quillon -t1 -v-1.25 -g -s -l$$n -xopenings.pgn > /dev/null || exit 1; done
 
 # Everything, tests included.
 build: deps
