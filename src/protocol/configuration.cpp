@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,9 @@ int applyConfiguration(Game& game, int argc, char** argv) {
   }
   if (bookSourceFile) {
     bookDisabled = 1;  // the book is written, never probed, while it is built
+    // A build runs for hours and loses nothing when stopped: Ctrl-C and kill end it again.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     initConfiguredTablebases();
     return buildBook(game);
   }
