@@ -4,6 +4,14 @@
 
 #include "board/position.h"
 
+// The square seen from Side: itself for White, rank-mirrored for Black.
+template <int Side>
+constexpr int relativeSquare(int square) {
+  return Side == WHITE ? square : square ^ 56;
+}
+// The rank of a square counted from side's own back rank.
+constexpr int relativeRank(int side, int square) { return side == WHITE ? rankOf(square) : 7 - rankOf(square); }
+
 // Per-colour constants of the generators, indexed by side.
 struct SideConstants {
   int kingSlot;

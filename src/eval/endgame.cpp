@@ -27,7 +27,6 @@ constexpr int A1 = 0, H1 = 7, A8 = 56, H8 = 63;
 
 inline bool present(int slot) { return searchBoard.pieceSquare[slot] >= 0; }
 inline int kingSquare(int side) { return searchBoard.pieceSquare[sideConstants[side].kingSlot]; }
-inline int relativeRank(int side, int square) { return side == WHITE ? rankOf(square) : 7 - rankOf(square); }
 inline int minOf(int a, int b) { return a < b ? a : b; }
 
 // A single pawn against none: the kings' race to it.

@@ -41,12 +41,6 @@ constexpr SlotOnSquare fianchettoShelter[] = {
 inline int squareOf(int slot) { return searchBoard.pieceSquare[slot]; }
 inline bool present(int slot) { return squareOf(slot) >= 0; }
 
-// The square seen from Side: itself for White, rank-mirrored for Black.
-template <int Side>
-constexpr int relativeSquare(int square) {
-  return Side == WHITE ? square : square ^ 56;
-}
-
 // True when the three pawns of a wing are all there and two neighbours share a rank.
 inline bool shieldIntact(int base, const int (&wing)[3]) {
   for (int slot : wing)

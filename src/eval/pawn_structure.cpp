@@ -26,7 +26,6 @@ constexpr int PROXIMITY_PER_RANK = 2;  // kings near the leading passers, scaled
 constexpr int FEW_PIECES = 2;          // at most this many pieces: king proximity counts
 
 inline int kingSquare(int side) { return searchBoard.pieceSquare[sideConstants[side].kingSlot]; }
-inline int relativeRank(int side, int square) { return side == WHITE ? rankOf(square) : 7 - rankOf(square); }
 
 // One side's pawns by file, in that side's relative ranks; 0 where it has no pawn.
 struct PawnFiles {

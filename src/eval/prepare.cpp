@@ -31,12 +31,6 @@ constexpr int32_t kindValue[8] = {0, 4400, 4400, 2200, 1440, 1400, 400, 400};
 
 int32_t (&pieceSquareTable(int side))[7][64] { return side == WHITE ? whitePieceSquare : blackPieceSquare; }
 
-// The square seen from Side: itself for White, rank-mirrored for Black.
-template <int Side>
-constexpr int relativeSquare(int square) {
-  return Side == WHITE ? square : square ^ 56;
-}
-
 // Distance of a file or rank from the centre: 3, 2, 1, 0, 0, 1, 2, 3.
 constexpr int centreDistance(int x) { return x < 4 ? 3 - x : x - 4; }
 
