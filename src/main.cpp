@@ -1,6 +1,6 @@
-// Quillon: an xboard-protocol chess engine.
+// Quillon: a chess engine for xboard and UCI front ends.
 #include "game/game.h"
-#include "protocol/command_loop.h"
+#include "protocol/engine_start.h"
 
 int main(int argc, char** argv) {
   static Game game;

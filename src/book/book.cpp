@@ -2,14 +2,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/engine_state.h"
 #include "game/game.h"
 #include "game/position_key.h"
+#include "platform/regular_file.h"
 
 namespace {
 
 Game* boundGame = nullptr;  // set by the command loop before any search, read by the search thread
+char playBook[BOOK_PATH_SIZE] = "";  // written by the command loop between searches; "" the default
 
 int usedSlots(const BookEntry& entry) {
   int n = 0;
@@ -39,8 +42,17 @@ uint16_t chooseBookMove(const BookEntry& entry) {
   return entry.slot[used - 1].move;
 }
 
+const char* playBookPath() { return playBook[0] ? playBook : BOOK_FILE_NAME; }
+
+bool setPlayBookPath(const char* path) {
+  if (strlen(path) >= sizeof playBook) return false;
+  snprintf(playBook, sizeof playBook, "%s", path);
+  return true;
+}
+
 uint16_t probeBook(const Game& game) {
-  FILE* book = fopen(BOOK_FILE_NAME, "rb");
+  // Only a regular file: a path a front end names may be anything.
+  FILE* book = openRegularFile(playBookPath());
   if (!book) return 0;
   char key[POSITION_KEY_SIZE];
   makePositionKey(game, key, sizeof key);

@@ -17,7 +17,13 @@ constexpr int BOOK_UNTRIED_WEIGHT = 5;
 int bookTickets(const BookMoveSlot& slot);
 // Weighted random choice (rand) among the used slots, which end at the first empty one; 0 none.
 uint16_t chooseBookMove(const BookEntry& entry);
-// The book move for the game's current position from BOOK_FILE_NAME, or 0.
+// The book played from and learned into: BOOK_FILE_NAME in the working directory unless the
+// front end names another ("" names the default). Set only while no search runs.
+constexpr int BOOK_PATH_SIZE = 1024;
+const char* playBookPath();
+// False, and the path unchanged, when the text does not fit BOOK_PATH_SIZE.
+bool setPlayBookPath(const char* path);
+// The book move for the game's current position from the play book, or 0.
 uint16_t probeBook(const Game& game);
 // Puts the game's book move first in rootMoves and records its ply in lastBookPly. False when
 // the book is off (disabled, out of misses, analysis mode), has no move (one miss), or its move

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "book/book.h"
 #include "book/book_file.h"
 #include "game/game.h"
 #include "game/position_key.h"
@@ -30,7 +31,7 @@ void makeReplayKey(const Position& position, int side, int epSquare, char* out, 
 }
 
 void updateBookStats(const char* key, uint16_t move, int points) {
-  FILE* book = fopen(BOOK_FILE_NAME, "rb+");
+  FILE* book = fopen(playBookPath(), "rb+");
   if (!book) return;
   BookEntry entry;
   if (findBookEntry(book, key, entry)) {

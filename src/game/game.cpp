@@ -178,7 +178,7 @@ void destroyGame(Game& game) {
   }
 }
 
-void newGame(Game& game) {
+void resetToStartPosition(Game& game) {
   Position start;
   setStartPosition(game, start);
   importPosition(game, start);
@@ -192,16 +192,21 @@ void newGame(Game& game) {
   game.position.pawnCount[0] = game.position.pawnCount[1] = 0;
   game.position.halfmoveClock = 0;
   game.plyIndex = -1;
-  bookMissesLeft = BOOK_MISS_LIMIT;
   game.ponderTime = 0;
   game.depthLimit = 999;
+  game.nodeLimit = 0;
   resetHistory(game);
   game.standardStart = 1;
   game.epSquare = 0;
-  clearTranspositionTable();
   if (game.repetition) clearRepetitionTable(game.repetition);
   game.resignCount = game.lastScore = 0;
   game.lastBookPly = -1;
+}
+
+void newGame(Game& game) {
+  resetToStartPosition(game);
+  bookMissesLeft = BOOK_MISS_LIMIT;
+  clearTranspositionTable();
   srand(clockSeed());
 }
 

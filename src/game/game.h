@@ -25,7 +25,8 @@ struct Game {
   int historyCapacity;
   int historyTop;     // -1 = empty
   int plyIndex;       // index of the last move made, -1 before the first
-  int depthLimit;     // always 999
+  int depthLimit;     // deepest iteration of the next think (999: none)
+  uint64_t nodeLimit;  // nodes the next think may visit, 0 no limit
   int standardStart;  // 1 after newGame, 0 after a set-up
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;
@@ -84,7 +85,11 @@ extern int bookDisabled;
 void initGame(Game& game);
 void destroyGame(Game& game);
 
+// A new game: the start position, the tables cleared, the book's misses restored, a new seed.
 void newGame(Game& game);
+// The start position with an empty history, keeping the tables, the book's misses and the
+// seed: for a front end that sends the whole game again before every move.
+void resetToStartPosition(Game& game);
 void listGameMoves(Game& game);
 void setStartPosition(Game& game, Position& pos);
 void exportPosition(const Game& game, Position& pos);

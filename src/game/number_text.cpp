@@ -14,19 +14,29 @@ int readSign(const char* text, bool* negative) {
   return int(p - text);
 }
 
-}  // namespace
-
-int readBoundedInt(const char* text, int* out) {
+// An integer saturated at +-bound; returns the characters used, 0 when none starts the text.
+int readSaturated(const char* text, int64_t bound, int64_t* out) {
   bool negative = false;
   const char* p = text + readSign(text, &negative);
   if (!isDigit(*p)) return 0;
-  long value = 0;
+  int64_t value = 0;
   for (; isDigit(*p); ++p)
-    if (value < NUMBER_BOUND) value = value * 10 + (*p - '0');
-  if (value > NUMBER_BOUND) value = NUMBER_BOUND;
-  *out = int(negative ? -value : value);
+    if (value < bound) value = value * 10 + (*p - '0');
+  if (value > bound) value = bound;
+  *out = negative ? -value : value;
   return int(p - text);
 }
+
+}  // namespace
+
+int readBoundedInt(const char* text, int* out) {
+  int64_t value = 0;
+  const int used = readSaturated(text, NUMBER_BOUND, &value);
+  if (used > 0) *out = int(value);
+  return used;
+}
+
+int readLargeInt(const char* text, int64_t* out) { return readSaturated(text, LARGE_NUMBER_BOUND, out); }
 
 int readBoundedMs(const char* text, int64_t* out) {
   bool negative = false;

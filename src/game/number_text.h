@@ -9,6 +9,9 @@ constexpr long NUMBER_BOUND = 10000000L;
 // Reads an integer after optional blanks and sign, saturated at +-NUMBER_BOUND; returns the
 // characters used, 0 when no number starts the text.
 int readBoundedInt(const char* text, int* out);
+// Counts beyond 32 bits (nodes, milliseconds of a long game) are saturated here instead.
+constexpr int64_t LARGE_NUMBER_BOUND = 1000000000000000LL;
+int readLargeInt(const char* text, int64_t* out);
 // Reads a decimal number of seconds ("5", "0.02", "1.5") as milliseconds, saturated at
 // NUMBER_BOUND seconds; digits beyond the millisecond are dropped. Returns the characters used.
 int readBoundedMs(const char* text, int64_t* out);

@@ -175,7 +175,7 @@ ThinkResult think(Game& game) {
   copyRepetitionTable(game.repetition);
   const SearchOutcome outcome =
       searchPosition(SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
-                                   game.targetTime, game.maxTime, game.depthLimit, fresh, &position, 0});
+                                   game.targetTime, game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   // The phase sticks to the game: once out of the opening, a later root never

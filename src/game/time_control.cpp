@@ -31,44 +31,43 @@ int64_t share(int64_t ms, int64_t divisor) {
 
 int64_t atLeastMin(int64_t ms) { return ms > MIN_THINK_MS ? ms : MIN_THINK_MS; }
 
-void setBudget(Game& game, int64_t target, int64_t max) {
-  game.targetTime = target;
-  game.maxTime = max;
+void setBudget(TimeBudget& budget, int64_t target, int64_t max) {
+  budget.targetMs = target;
+  budget.maxMs = max;
 }
 
 // Moves per control: twice the control's average per move, at most the clock's share of
 // the moves left after a two-second reserve.
-void allocateConventional(Game& game, int moves, int64_t baseMs, int64_t clockMs) {
-  const int movesLeft = moves - ((game.plyIndex / 2) % moves);
+void allocateConventional(TimeBudget& budget, int moves, int movesLeft, int64_t baseMs, int64_t clockMs) {
   const int64_t byClock = share(clockMs - CONTROL_RESERVE_MS, movesLeft);
   const int64_t byControl = share(baseMs, moves) * 2;
   const int64_t t = byControl < byClock ? byControl : byClock;
-  setBudget(game, t, movesLeft > 1 ? t + share(t, 2) : t);
+  setBudget(budget, t, movesLeft > 1 ? t + share(t, 2) : t);
 }
 
 // Sudden death of seven minutes or less: a fortieth of the clock.
-void allocateSuddenDeath(Game& game, int64_t clockMs) {
+void allocateSuddenDeath(TimeBudget& budget, int64_t clockMs) {
   const int64_t t = share(clockMs, SUDDEN_DEATH_MOVES);
-  setBudget(game, t, t > TENTH_MS ? t + share(t, 2) : t);
+  setBudget(budget, t, t > TENTH_MS ? t + share(t, 2) : t);
 }
 
 // An increment or a long base: a fortieth of what is left above the reserve plus the
 // increment; on a clock inside the reserve, the increment alone.
-void allocateWithIncrement(Game& game, int64_t incrementMs, int64_t clockMs) {
+void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t clockMs) {
   const int64_t reserve = incrementMs > 0 ? INCREMENT_RESERVE_MS : 0;
   const int64_t available = clockMs - reserve;
   const int64_t t = share(available, SUDDEN_DEATH_MOVES) + incrementMs;
-  setBudget(game, t, t + share(t, 2));
-  if (game.maxTime >= available) setBudget(game, atLeastMin(available), atLeastMin(available));
-  if (clockMs <= reserve && incrementMs < clockMs) setBudget(game, atLeastMin(incrementMs), atLeastMin(incrementMs));
+  setBudget(budget, t, t + share(t, 2));
+  if (budget.maxMs >= available) setBudget(budget, atLeastMin(available), atLeastMin(available));
+  if (clockMs <= reserve && incrementMs < clockMs) setBudget(budget, atLeastMin(incrementMs), atLeastMin(incrementMs));
 }
 
 // The hard limit never plans more than the clock can pay with a margin for the pipes; on
 // a clock that holds no more than the margin the engine moves at once.
-void capByClock(Game& game, int64_t clockMs) {
+void capByClock(TimeBudget& budget, int64_t clockMs) {
   const int64_t payable = atLeastMin(clockMs - CLOCK_MARGIN_MS);
-  if (game.maxTime > payable) game.maxTime = payable;
-  if (game.targetTime > game.maxTime) game.targetTime = game.maxTime;
+  if (budget.maxMs > payable) budget.maxMs = payable;
+  if (budget.targetMs > budget.maxMs) budget.targetMs = budget.maxMs;
 }
 
 int boundedInt(int64_t value, int64_t lo, int64_t hi) { return int(value < lo ? lo : value > hi ? hi : value); }
@@ -106,21 +105,28 @@ void parseClock(std::atomic<int>& clockMs, const char* args) {
   if (centiseconds != 0) clockMs.store(centiseconds * 10);
 }
 
-void allocateTime(Game& game) {
-  const int depth = timeControl.depthLimit.load();
-  game.depthLimit = depth > 0 ? depth : NO_DEPTH_LIMIT;
-  if (engineState.analyzeMode.load()) {
-    setBudget(game, NO_TIME_LIMIT, NO_TIME_LIMIT);
-    return;
-  }
-  const int moves = timeControl.movesPerControl.load(), perMove = timeControl.secondsPerMove.load();
+TimeBudget timeBudget(int plyIndex) {
+  TimeBudget budget{NO_TIME_LIMIT, NO_TIME_LIMIT};
+  if (engineState.analyzeMode.load()) return budget;
+  const int moves = timeControl.movesPerControl.load(), perMove = timeControl.msPerMove.load();
   const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
   const int64_t incrementMs = timeControl.incrementMs.load();
   const int64_t clockMs = timeControl.ownClockMs.load();
-  if (perMove > 0) setBudget(game, int64_t(perMove) * 1000, int64_t(perMove) * 1000);
-  else if (moves > 0) allocateConventional(game, moves, baseMs, clockMs);
-  else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(game, clockMs);
-  else allocateWithIncrement(game, incrementMs, clockMs);
+  const int toGo = timeControl.movesToGo.load();
+  if (perMove > 0) setBudget(budget, perMove, perMove);
+  else if (moves > 0) allocateConventional(budget, moves, toGo > 0 ? toGo : moves - ((plyIndex / 2) % moves), baseMs, clockMs);
+  else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(budget, clockMs);
+  else allocateWithIncrement(budget, incrementMs, clockMs);
   // Until the front end sends a clock there is nothing to pay the budget from.
-  if (clockMs != 0) capByClock(game, clockMs);
+  if (clockMs != 0) capByClock(budget, clockMs);
+  return budget;
+}
+
+void allocateTime(Game& game) {
+  const int depth = timeControl.depthLimit.load();
+  game.depthLimit = depth > 0 ? depth : NO_DEPTH_LIMIT;
+  game.nodeLimit = timeControl.nodeLimit.load();
+  const TimeBudget budget = timeBudget(game.plyIndex);
+  game.targetTime = budget.targetMs;
+  game.maxTime = budget.maxMs;
 }

@@ -12,8 +12,10 @@ struct TimeControl {
   std::atomic<int> incrementMs{0};      // added after each move
   std::atomic<int> ownClockMs{0};       // the engine's clock as the front end last sent it
   std::atomic<int> opponentClockMs{0};  // read by nothing
-  std::atomic<int> secondsPerMove{0};   // ST: a fixed time for each move, 0 none
+  std::atomic<int> msPerMove{0};        // ST: a fixed time for each move, 0 none
   std::atomic<int> depthLimit{0};       // SD: the deepest iteration, 0 none
+  std::atomic<int> movesToGo{0};        // moves to the next control as the front end counts them, 0 by the ply
+  std::atomic<uint64_t> nodeLimit{0};   // nodes a think may visit, 0 no limit
 };
 extern TimeControl timeControl;
 
@@ -33,5 +35,11 @@ constexpr int NO_DEPTH_LIMIT = 999;
 bool parseLevel(const char* args);
 // TIME or OTIM argument in centiseconds into a clock (0 is ignored).
 void parseClock(std::atomic<int>& clockMs, const char* args);
-// Sets the game's target and maximum time (milliseconds) and depth limit for the next think.
+// The target and the hard limit of a think, in milliseconds.
+struct TimeBudget {
+  int64_t targetMs, maxMs;
+};
+// The budget of a think at the game's ply `plyIndex` under the time control as it stands.
+TimeBudget timeBudget(int plyIndex);
+// Sets the game's target and maximum time (milliseconds), depth and node limits for the next think.
 void allocateTime(Game& game);

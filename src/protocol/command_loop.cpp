@@ -1,14 +1,11 @@
 #include "protocol/command_loop.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/engine_state.h"
 #include "board/position.h"
-#include "book/book.h"
 #include "book/learning.h"
-#include "files/line_reader.h"
 #include "files/position_file.h"
 #include "files/setup.h"
 #include "game/game.h"
@@ -18,8 +15,6 @@
 #include "game/result_text.h"
 #include "game/thinking.h"
 #include "game/time_control.h"
-#include "platform/clock.h"
-#include "protocol/banner.h"
 #include "protocol/configuration.h"
 #include "protocol/edit_mode.h"
 #include "protocol/status.h"
@@ -277,7 +272,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       break;
     case CMD_MEMORY: doMemory(line + 7); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
-    case CMD_ST: timeControl.secondsPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE)); break;
+    case CMD_ST: timeControl.msPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE) * 1000); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;
     case CMD_QUIET: break;
     default: doMove(game, loop, line); break;
@@ -285,27 +280,12 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
   return true;
 }
 
-int runEngine(Game& game, int argc, char** argv) {
+int runXboardLoop(Game& game, const char* engineName, const char* firstLine) {
   LoopState loop;
-  bindBookGame(&game);
-  setBookProbe(tryBoundBookMove);
-  openLog(argc > 0 ? argv[0] : "quillon");
-  initClock();
-  signal(SIGINT, SIG_IGN);
-  signal(SIGTERM, SIG_IGN);
-  listGameMoves(game);
-  const int batchStatus = applyConfiguration(game, argc, argv);
-  if (batchStatus >= 0) {
-    closeLog();
-    return batchStatus;
-  }
-  printBanner(loop.engineName);
-  initConfiguredTablebases();
-  loop.pendingReply[0] = '\0';
-  // Whole lines: the rest of an over-long line is dropped, never run as a command of its own.
-  // A read error ends the loop as the end of input does.
+  snprintf(loop.engineName, sizeof loop.engineName, "%s", engineName);
+  if (!dispatchLine(game, loop, firstLine)) return 0;
   char line[INPUT_LINE_SIZE];
-  while (readTextLine(stdin, line, sizeof line, LONG_LINE_DISCARD) >= 0)
+  while (readInputLine(line, sizeof line) >= 0)
     if (!dispatchLine(game, loop, line)) return 0;
   abandonSearch();
   closeLog();

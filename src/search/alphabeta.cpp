@@ -76,6 +76,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
   int result;
   const int p = parent->searchPly + 1;
+  if (p > searchState.selDepth) searchState.selDepth = p;
   const int depthArgument = depth;
   int inCheck = 0;
   RepetitionEntry* rep = nullptr;

@@ -18,6 +18,7 @@
 namespace {
 
 BookProbe bookProbe = nullptr;  // set at start-up, read by the search thread
+ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the search thread
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
@@ -146,6 +147,7 @@ bool runIteration() {
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
   searchState.maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
+  searchState.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
   display.rootMoveCount.store(length, std::memory_order_relaxed);
   display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
@@ -230,19 +232,33 @@ int findEasyMove(int side, Move* list, Position& position) {
   return 1;
 }
 
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes) {
-  if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
+namespace {
+
+void printXboardThinking(const ThinkingReport& r) {
   char line[PV_TEXT_SIZE + 64];
-  const int n =
-      snprintf(line, sizeof line, "%d %3d %5u %7llu ", depth, score / 4, centiseconds,
-               static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed) - startNodes));
-  pvText(line + n, sizeof line - size_t(n) - 1, searchState.predictedMove);
+  snprintf(line, sizeof line, "%d %3d %5u %7llu %s\n", r.depth, r.score / 4, r.centiseconds,
+           static_cast<unsigned long long>(r.nodes), r.pv);
   // One write per line, so that the command loop's replies never land inside it.
-  const size_t used = strlen(line);
-  line[used] = '\n';
-  line[used + 1] = '\0';
   fputs(line, stdout);
   fflush(stdout);
+}
+
+}  // namespace
+
+void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
+
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes) {
+  if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
+  char pv[PV_TEXT_SIZE];
+  pvText(pv, sizeof pv, searchState.predictedMove);
+  const ThinkingReport report{depth,
+                              searchState.selDepth,
+                              score,
+                              centiseconds,
+                              elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
+                              display.nodeCount.load(std::memory_order_relaxed) - startNodes,
+                              pv};
+  (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
 }
 
 void printSearchStatus() {
@@ -289,6 +305,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
 
   prepareEvaluation(position);
   setTimeLimits(request.softLimit, request.hardLimit);
+  searchState.nodeLimit = request.nodeLimit;
   nextAge();
   if (fresh) {
     ageHistory();

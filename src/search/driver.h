@@ -22,6 +22,7 @@ struct SearchRequest {
   int fresh;                     // 0 when continuing a ponder search whose tables and variation still hold
   Position* position;            // the root (its searchPly word is written)
   Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
+  uint64_t nodeLimit = 0;        // the search stops once it has visited this many nodes, 0 none
 };
 
 // The score a book move carries in the search result word.
@@ -53,8 +54,22 @@ void resetRootScores(Move* list);
 void sortRootMoves(Move* list);
 int keepSingleLegalMove(Move* list);
 int findEasyMove(int side, Move* list, Position& position);
+// One thinking line as the search reports it.
+struct ThinkingReport {
+  int depth;
+  int selDepth;           // deepest node of the iteration, in plies
+  int score;              // 1/400 pawn for the root side
+  unsigned centiseconds;  // the time shown in the xboard line
+  uint32_t elapsedMs;     // real time since the search started
+  uint64_t nodes;
+  const char* pv;  // the published variation, moves and blanks (after a ponder search's predicted move)
+};
+// Writes a thinking line on standard output in one write; the default prints the xboard form.
+using ThinkingPrinter = void (*)(const ThinkingReport& report);
+// Set by the front end before any search; null restores the xboard form.
+void setThinkingPrinter(ThinkingPrinter printer);
 // "%d %3d %5u %7llu " and the published variation (after the predicted move of
-// a ponder search), when posting is on.
+// a ponder search), when posting is on; another front end's form once one is set.
 void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes);
 // "stat01: ..." for the status request.
 void printSearchStatus();

@@ -6,15 +6,37 @@
 SearchDisplay searchDisplay;
 SearchState searchState;
 
+namespace {
+
+// A change of limits handed from the command loop to the search thread.
+struct LimitRequest {
+  std::atomic<int64_t> soft{0}, hard{0};
+  std::atomic<int> pending{0};
+};
+LimitRequest limitRequest;
+
+}  // namespace
+
 void pollClock() {
+  if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
+    setTimeLimits(limitRequest.soft.load(), limitRequest.hard.load());
+  if (searchState.nodeLimit != 0 && searchDisplay.nodeCount.load(std::memory_order_relaxed) >= searchState.nodeLimit)
+    engineState.stopRequest.store(1);
   const int64_t elapsed = elapsedSince(searchState.limitOrigin);
   if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
   if (elapsed >= searchState.hardLimit) engineState.stopRequest.store(1);
 }
 
 void setTimeLimits(int64_t soft, int64_t hard) {
+  limitRequest.pending.store(0);
   searchState.softTimeUp = 0;
   searchState.softLimit = soft;
   searchState.hardLimit = hard;
   searchState.limitOrigin = clockMs();
+}
+
+void requestTimeLimits(int64_t soft, int64_t hard) {
+  limitRequest.soft.store(soft);
+  limitRequest.hard.store(hard);
+  limitRequest.pending.store(1);
 }

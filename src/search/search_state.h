@@ -57,6 +57,8 @@ struct SearchState {
   int64_t softLimit = 0, hardLimit = 0;  // milliseconds from limitOrigin
   uint32_t limitOrigin = 0;              // clock reading when the limits were set
   int softTimeUp = 0;
+  uint64_t nodeLimit = 0;  // stop once the node count reaches it, 0 none
+  int selDepth = 0;        // deepest node of the running iteration, in plies
   int rootSide = 0;        // side to move at the root
   int drawScore = 0;       // engineState.drawScore bounded, read once per search
   Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
@@ -74,4 +76,8 @@ void pollClock();
 inline void pollClockWhenDue() {
   if (searchDisplay.nodeCount.load(std::memory_order_relaxed) % CLOCK_POLL_NODES == 0) pollClock();
 }
+// Limits of the search thread's own search, counted from now; drops any change still pending.
 void setTimeLimits(int64_t soft, int64_t hard);
+// New limits for the running search from another thread (a ponder search whose prediction
+// came true); the search counts them from the poll that takes them.
+void requestTimeLimits(int64_t soft, int64_t hard);

@@ -7,14 +7,21 @@ TranspositionTable transpositionTable = {nullptr, 0, 0};
 uint8_t tableAge = 0;
 
 namespace {
+
 // One pawn cache entry for every eight table entries.
 constexpr uint32_t PAWN_ENTRY_SHARE = 8;
+
+// Each entry brings its share of the pawn cache.
+uint64_t tableBytes(int n) {
+  return (uint64_t(sizeof(HashEntry)) << n) + (uint64_t(sizeof(PawnCacheEntry)) << n) / PAWN_ENTRY_SHARE;
+}
+
 }  // namespace
 
 int allocateTables(int n) {
   releaseTables();
-  if (n <= 18) n = 21;
-  if (n > 24) n = 24;
+  if (n <= 18) n = DEFAULT_TABLE_LOG2;
+  if (n > MAX_TABLE_LOG2) n = MAX_TABLE_LOG2;
   void* memory = malloc(sizeof(HashEntry) << n);
   while (!memory && n > 13) {
     --n;
@@ -35,11 +42,11 @@ int allocateTables(int n) {
 int hashLog2ForMegabytes(int megabytes) {
   const uint64_t bytes = uint64_t(megabytes) << 20;
   int n = 0;
-  // Each entry brings its share of the pawn cache.
-  while (n < 40 && (sizeof(HashEntry) << (n + 1)) + (sizeof(PawnCacheEntry) << (n + 1)) / PAWN_ENTRY_SHARE <= bytes)
-    ++n;
+  while (n < 40 && tableBytes(n + 1) <= bytes) ++n;
   return n;
 }
+
+int tableMegabytes(int n) { return int((tableBytes(n) + (1u << 20) - 1) >> 20); }
 
 bool ensureTablesAllocated() { return transpositionTable.entry != nullptr || allocateTables(0) > 0; }
 

@@ -31,12 +31,19 @@ extern TranspositionTable transpositionTable;  // allocated at start-up; owned b
 // search thread at each search, reset by the command loop between searches.
 extern uint8_t tableAge;
 
+// The table's size as log2 of its entries: the default, and the largest allocated.
+constexpr int DEFAULT_TABLE_LOG2 = 21;
+constexpr int MAX_TABLE_LOG2 = 24;
+
 // Allocates the table with 2^n entries (n <= 18 gives 21, above 24 gives 24,
 // halved on failure down to 2^13) and the pawn cache of 2^n / 8 entries; returns the n used or -1.
 int allocateTables(int n);
 // Largest log2 entry count whose table and pawn cache fit in `megabytes` (a front end's
 // memory setting); allocateTables then applies its own floor and cap.
 int hashLog2ForMegabytes(int megabytes);
+// Megabytes that the table of 2^n entries and its pawn cache take, rounded up: the memory
+// setting that gives exactly that table.
+int tableMegabytes(int n);
 // Allocates the default size when no table exists yet; false when that fails.
 bool ensureTablesAllocated();
 // Releases the table and the pawn cache.

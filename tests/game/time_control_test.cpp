@@ -16,7 +16,9 @@ struct TimeControlTest : ::testing::Test {
     timeControl.baseSeconds.store(60);
     timeControl.incrementMs.store(0);
     timeControl.ownClockMs.store(0);
-    timeControl.secondsPerMove.store(0);
+    timeControl.msPerMove.store(0);
+    timeControl.movesToGo.store(0);
+    timeControl.nodeLimit.store(0);
     timeControl.depthLimit.store(0);
     engineState.analyzeMode.store(0);
   }
@@ -130,7 +132,7 @@ TEST_F(TimeControlTest, ShortClocksAreNeverOverspent) {
 }
 
 TEST_F(TimeControlTest, FixedTimeAndDepth) {
-  timeControl.secondsPerMove.store(5);
+  timeControl.msPerMove.store(5000);
   timeControl.depthLimit.store(6);
   Game& game = allocate(" 40 5 0", 100000);
   EXPECT_EQ(game.targetTime, 5000);
@@ -139,6 +141,21 @@ TEST_F(TimeControlTest, FixedTimeAndDepth) {
   // A fixed time the clock cannot pay is cut to what it can.
   allocate(" 40 5 0", 300);
   EXPECT_EQ(game.maxTime, 3000 - CLOCK_MARGIN_MS);
+}
+
+// A front end that counts the moves to the control itself: its count replaces the ply's, and a
+// node limit reaches the think.
+TEST_F(TimeControlTest, MovesToGoAndNodeLimit) {
+  timeControl.movesToGo.store(2);
+  timeControl.nodeLimit.store(12345);
+  Game& game = allocate(" 40 5 0", 1000, 10);  // 10 s: (10 - 2) / 2 s a move, not / 35
+  EXPECT_EQ(game.targetTime, 4000);
+  EXPECT_EQ(game.maxTime, 6000);
+  EXPECT_EQ(game.nodeLimit, 12345u);
+  timeControl.movesToGo.store(1);
+  allocate(" 40 5 0", 1000, 10);
+  EXPECT_EQ(game.targetTime, 8000);
+  EXPECT_EQ(game.maxTime, 8000);
 }
 
 }  // namespace

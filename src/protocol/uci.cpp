@@ -1,0 +1,498 @@
+#include "protocol/uci.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
+#include "book/book.h"
+#include "files/setup.h"
+#include "game/game.h"
+#include "game/log.h"
+#include "game/number_text.h"
+#include "game/position_key.h"
+#include "game/thinking.h"
+#include "game/time_control.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "protocol/banner.h"
+#include "protocol/configuration.h"
+#include "protocol/input_line.h"
+#include "search/driver.h"
+#include "search/pv_text.h"
+#include "search/score.h"
+#include "search/ttable.h"
+
+namespace {
+
+constexpr char AUTHOR[] = "the Quillon developers";
+constexpr int TOKEN_SIZE = 1024;                // longest word read: a path in setoption
+constexpr int64_t MAX_CLOCK_MS = 1000000000;    // eleven days: clocks stay 32-bit
+constexpr int MAX_GO_DEPTH = 40;                // the search's iteration cap
+constexpr int MAX_DRAW_VALUE_CP = 8000;         // as NULLEVAL's 80 pawns
+constexpr int MIN_HASH_MB = 1;
+constexpr int MOVE_TEXT_SIZE = 8;
+
+// What the command loop and the search thread share beyond the engine's flags.
+struct UciSearch {
+  // go infinite and go ponder: the answer waits for stop (or ponderhit) even when the
+  // search ends sooner. Cleared by the command loop only.
+  std::atomic<int> holdAnswer{0};
+  // A go ponder search that ponderhit has not yet turned into a timed think.
+  std::atomic<int> pondering{0};
+  int timed = 0;  // the go gave a clock or a move time (the command loop's own)
+};
+UciSearch uciSearch;
+
+// The last position command that set the game, blanks collapsed; "" before the first.
+char lastPosition[UCI_LINE_SIZE];
+
+// ---------------------------------------------------------------------------------------------
+// Reading the line.
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Copies the next blank-separated word into tok (cut to its size); false at the end.
+bool nextToken(const char*& p, char* tok, size_t size) {
+  while (isBlank(*p)) ++p;
+  if (*p == '\0') return false;
+  size_t n = 0;
+  for (; *p != '\0' && !isBlank(*p); ++p)
+    if (n + 1 < size) tok[n++] = *p;
+  tok[n] = '\0';
+  return true;
+}
+
+// The line with blank runs made single and the ends trimmed.
+void collapseBlanks(const char* line, char* out, size_t size) {
+  size_t n = 0;
+  for (const char* p = line; *p != '\0' && n + 1 < size; ++p) {
+    if (isBlank(*p)) {
+      if (n > 0 && out[n - 1] != ' ') out[n++] = ' ';
+    } else {
+      out[n++] = *p;
+    }
+  }
+  while (n > 0 && out[n - 1] == ' ') --n;
+  out[n] = '\0';
+}
+
+bool sameWord(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Output.
+
+void printLine(const char* text) {
+  fputs(text, stdout);
+  fflush(stdout);
+}
+
+// Copies at most size - 1 characters of text; the rest is cut.
+void copyCut(const char* text, char* out, size_t size) {
+  const size_t n = strnlen(text, size - 1);
+  memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void printInfoString(const char* what, const char* detail) {
+  char shown[TOKEN_SIZE];
+  copyCut(detail, shown, sizeof shown);
+  char text[2 * TOKEN_SIZE];
+  snprintf(text, sizeof text, "info string %s%s%s\n", what, shown[0] ? ": " : "", shown);
+  printLine(text);
+}
+
+// Coordinate text as UCI writes it: the promotion letter in lower case.
+void uciMoveText(Move move, char* buf) {
+  coordinateText(move, buf);
+  for (char* c = buf; *c; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+}
+
+// "cp N" or "mate N": moves to mate, negative when the engine is mated.
+void scoreField(int score, char* buf, size_t size) {
+  if (!isMateScore(score)) {
+    snprintf(buf, size, "cp %d", score / 4);
+    return;
+  }
+  const int plies = SCORE_MATE - (score > 0 ? score : -score);
+  snprintf(buf, size, "mate %d", score > 0 ? (plies + 1) / 2 : -(plies / 2));
+}
+
+// The search's thinking line in UCI form.
+void printUciThinking(const ThinkingReport& r) {
+  char pv[PV_TEXT_SIZE];
+  snprintf(pv, sizeof pv, "%s", r.pv);
+  size_t n = strlen(pv);
+  while (n > 0 && pv[n - 1] == ' ') pv[--n] = '\0';
+  for (char* c = pv; *c; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+  char score[32];
+  scoreField(r.score, score, sizeof score);
+  const uint64_t ms = r.elapsedMs;
+  const unsigned long long nps = (unsigned long long)(r.nodes * 1000 / (ms > 0 ? ms : 1));
+  char line[PV_TEXT_SIZE + 160];
+  snprintf(line, sizeof line, "info depth %d seldepth %d score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
+           r.selDepth > r.depth ? r.selDepth : r.depth, score, (unsigned long long)r.nodes, nps,
+           (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+  printLine(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The search thread.
+
+bool isLegalEntry(Move move, const Move* list) {
+  for (const Move* e = list; *e != 0; ++e)
+    if (!isIllegalEntry(*e) && moveCode(*e) == moveCode(move)) return true;
+  return false;
+}
+
+Move firstLegalEntry(const Move* list) {
+  for (const Move* e = list; *e != 0; ++e)
+    if (!isIllegalEntry(*e)) return moveCode(*e);
+  return 0;
+}
+
+// The reply the search expects after `best`, when it is legal there; 0 otherwise.
+Move checkedPonderMove(const Game& game, Move best) {
+  if (game.ponderMove == 0) return 0;
+  Position p = game.position;
+  Move replies[MOVE_LIST_SIZE];
+  const uint32_t r = makeSideMove(game.sideToMove, replies, best, &p);
+  if ((r & MOVE_ILLEGAL) || r == STATUS_CHECKMATE || r == STATUS_STALEMATE) return 0;
+  return isLegalEntry(game.ponderMove, replies) ? moveCode(game.ponderMove) : 0;
+}
+
+// "bestmove M [ponder P]": always a legal move of the game's position, "0000" when there is none.
+void printBestMove(const Game& game, int word) {
+  Move best = word == -1 ? 0 : moveCode(Move(word));
+  if (best != 0 && !isLegalEntry(best, game.moveList)) best = 0;
+  if (best == 0 && game.resultState == RESULT_ON) best = firstLegalEntry(game.moveList);
+  char line[64] = "bestmove 0000\n";
+  if (best != 0) {
+    char move[MOVE_TEXT_SIZE], reply[MOVE_TEXT_SIZE];
+    uciMoveText(best, move);
+    const Move ponder = checkedPonderMove(game, best);
+    uciMoveText(ponder, reply);
+    snprintf(line, sizeof line, "bestmove %s%s%s\n", move, ponder ? " ponder " : "", ponder ? reply : "");
+  }
+  printLine(line);
+}
+
+void* uciSearchMain(void* arg) {
+  Game& game = *static_cast<Game*>(arg);
+  const ThinkResult result = think(game);
+  while (uciSearch.holdAnswer.load()) sleepMs(1);
+  printBestMove(game, result.word);
+  engineState.searchRunning.store(0);
+  return nullptr;
+}
+
+// Ends any search; its bestmove is out when this returns.
+void stopUciSearch() {
+  uciSearch.holdAnswer.store(0);
+  uciSearch.pondering.store(0);
+  stopSearch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands.
+
+void doUci(const char* engineName) {
+  char name[ENGINE_NAME_LENGTH + 1];
+  snprintf(name, sizeof name, "%s", engineName);
+  for (size_t n = strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
+  const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
+  printf("id name %s\nid author %s\n", name, AUTHOR);
+  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MB,
+         tableMegabytes(MAX_TABLE_LOG2));
+  printf("option name Clear Hash type button\n");
+  printf("option name Ponder type check default false\n");
+  printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
+  printf("option name BookFile type string default %s\n", playBookPath());
+  printf("option name GaviotaTbPath type string default %s\n",
+         tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
+  printf("option name GaviotaTbCache type spin default %d min 0 max %d\n", int(tablebaseCacheBytes >> 20),
+         MAX_TB_CACHE_MEGABYTES);
+  printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
+         -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
+  printf("uciok\n");
+  fflush(stdout);
+}
+
+int clampToInt(int64_t v, int64_t lo, int64_t hi) { return int(v < lo ? lo : v > hi ? hi : v); }
+
+// setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
+void doSetOption(const char* args) {
+  const char* p = args;
+  char tok[TOKEN_SIZE];
+  if (!nextToken(p, tok, sizeof tok) || !sameWord(tok, "name")) {
+    printInfoString("setoption without a name", "");
+    return;
+  }
+  char name[TOKEN_SIZE] = "";
+  const char* value = "";
+  // The keyword is matched exactly: a name may hold the word in capitals ("Draw Value").
+  while (nextToken(p, tok, sizeof tok)) {
+    if (strcmp(tok, "value") == 0) {
+      while (isBlank(*p)) ++p;
+      value = p;
+      break;
+    }
+    if (name[0]) strncat(name, " ", sizeof name - strlen(name) - 1);
+    strncat(name, tok, sizeof name - strlen(name) - 1);
+  }
+  // The value as sent, blanks at its ends aside: a path may hold blanks of its own. A value
+  // too long is refused whole, never used cut.
+  char text[TOKEN_SIZE];
+  if (strlen(value) >= sizeof text) {
+    printInfoString("option value too long", name);
+    return;
+  }
+  copyCut(value, text, sizeof text);
+  for (size_t n = strlen(text); n > 0 && isBlank(text[n - 1]);) text[--n] = '\0';
+  int64_t number = 0;
+  const bool numeric = readLargeInt(text, &number) > 0;
+  stopUciSearch();
+  if (sameWord(name, "Hash") && numeric) {
+    allocateTables(hashLog2ForMegabytes(clampToInt(number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+  } else if (sameWord(name, "Clear Hash")) {
+    clearTranspositionTable();
+  } else if (sameWord(name, "Ponder")) {
+    // The front end decides when to ponder (go ponder); nothing to set.
+  } else if (sameWord(name, "OwnBook")) {
+    bookDisabled = sameWord(text, "false") ? 1 : 0;
+  } else if (sameWord(name, "BookFile")) {
+    if (!setPlayBookPath(text)) printInfoString("option value too long", name);
+  } else if (sameWord(name, "GaviotaTbPath")) {
+    takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
+    initConfiguredTablebases();
+  } else if (sameWord(name, "GaviotaTbCache") && numeric) {
+    tablebaseCacheBytes = int32_t(clampToInt(number, 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+    initConfiguredTablebases();
+  } else if (sameWord(name, "Draw Value") && numeric) {
+    engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
+  } else {
+    printInfoString("unknown option or value", name);
+  }
+}
+
+// Replays "startpos|fen F [moves ...]" on the game; false, with the game half set, on a fault.
+bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize) {
+  const char* p = args;
+  char tok[TOKEN_SIZE];
+  if (!nextToken(p, tok, sizeof tok)) {
+    snprintf(fault, faultSize, "startpos or fen expected");
+    return false;
+  }
+  if (sameWord(tok, "startpos")) {
+    resetToStartPosition(game);
+    listGameMoves(game);
+    if (nextToken(p, tok, sizeof tok) && !sameWord(tok, "moves")) {
+      snprintf(fault, faultSize, "moves expected after startpos: %s", tok);
+      return false;
+    }
+  } else if (sameWord(tok, "fen")) {
+    char fen[SETUP_TEXT_SIZE * 2] = "";
+    while (nextToken(p, tok, sizeof tok) && !sameWord(tok, "moves")) {
+      if (strlen(fen) + strlen(tok) + 2 > sizeof fen) {
+        snprintf(fault, faultSize, "FEN too long");
+        return false;
+      }
+      if (fen[0]) strcat(fen, " ");
+      strcat(fen, tok);
+    }
+    if (setupFromBoardFen(game, fen) != 0 || game.resultState == RESULT_ILLEGAL_SETUP) {
+      snprintf(fault, faultSize, "bad FEN: %s", fen);
+      return false;
+    }
+  } else {
+    snprintf(fault, faultSize, "startpos or fen expected: %s", tok);
+    return false;
+  }
+  while (nextToken(p, tok, sizeof tok)) {
+    const Move move = parseCoordinateMove(tok, game.sideToMove);
+    const int r = move == 0 ? GAME_NO_MATCH : makeGameMove(game, move);
+    if (r < 0 || r == GAME_PROMOTE) {
+      snprintf(fault, faultSize, "illegal move: %s", tok);
+      return false;
+    }
+  }
+  return true;
+}
+
+// position: the game as the front end sends it. A line that continues the last one is the
+// same game, which keeps its phase and its book misses; a fault leaves the last position.
+void doPosition(Game& game, const char* line) {
+  stopUciSearch();
+  static char normal[UCI_LINE_SIZE];
+  collapseBlanks(line, normal, sizeof normal);
+  const size_t lastLength = strlen(lastPosition);
+  const bool continues = lastLength > 0 && strncmp(normal, lastPosition, lastLength) == 0 &&
+                         (normal[lastLength] == '\0' || normal[lastLength] == ' ');
+  const int phase = game.position.phase, misses = bookMissesLeft;
+  char fault[TOKEN_SIZE + 64];
+  if (!replayPosition(game, normal + strlen("position"), fault, sizeof fault)) {
+    printInfoString("position refused", fault);
+    // The last position replays as it did before; without one the game starts afresh.
+    char previousFault[TOKEN_SIZE + 64];
+    if (lastLength == 0 || !replayPosition(game, lastPosition + strlen("position"), previousFault,
+                                           sizeof previousFault)) {
+      resetToStartPosition(game);
+      listGameMoves(game);
+      lastPosition[0] = '\0';
+    }
+    game.position.phase = phase;
+    bookMissesLeft = misses;
+    return;
+  }
+  if (continues) {
+    game.position.phase = phase;
+    bookMissesLeft = misses;
+  } else {
+    bookMissesLeft = BOOK_MISS_LIMIT;
+  }
+  snprintf(lastPosition, sizeof lastPosition, "%s", normal);
+}
+
+struct GoLimits {
+  int64_t time[2] = {-1, -1}, increment[2] = {0, 0};
+  int64_t movesToGo = 0, depth = 0, nodes = 0, moveTime = 0;
+  bool infinite = false, ponder = false;
+};
+
+GoLimits parseGo(const char* args) {
+  GoLimits g;
+  const char* p = args;
+  char tok[TOKEN_SIZE];
+  struct Field {
+    const char* word;
+    int64_t* value;
+  };
+  const Field fields[] = {{"wtime", &g.time[WHITE]},      {"btime", &g.time[BLACK]}, {"winc", &g.increment[WHITE]},
+                          {"binc", &g.increment[BLACK]},  {"movestogo", &g.movesToGo}, {"depth", &g.depth},
+                          {"nodes", &g.nodes},            {"movetime", &g.moveTime}};
+  while (nextToken(p, tok, sizeof tok)) {
+    if (sameWord(tok, "infinite")) g.infinite = true;
+    else if (sameWord(tok, "ponder")) g.ponder = true;
+    for (const Field& f : fields) {
+      if (!sameWord(tok, f.word)) continue;
+      char number[TOKEN_SIZE];
+      if (nextToken(p, number, sizeof number)) readLargeInt(number, f.value);
+    }
+  }
+  return g;
+}
+
+// The go's clocks and limits as the time control's settings, so that the budget follows the
+// same rules as under the xboard protocol: the clock stands for the control's base, which UCI
+// does not send, and movestogo makes it a conventional control.
+void applyGoLimits(const GoLimits& g, int side) {
+  const bool hasClock = g.time[side] >= 0;
+  const int64_t clock = hasClock ? (g.time[side] > 0 ? g.time[side] : 1) : 0;
+  const int moveTime = clampToInt(g.moveTime, 0, MAX_CLOCK_MS);
+  const int toGo = clampToInt(g.movesToGo, 0, 1000);
+  timeControl.msPerMove.store(moveTime);
+  timeControl.ownClockMs.store(clampToInt(hasClock ? clock : moveTime, 0, MAX_CLOCK_MS));
+  timeControl.incrementMs.store(clampToInt(g.increment[side], 0, MAX_INCREMENT_MS));
+  timeControl.movesToGo.store(toGo);
+  timeControl.movesPerControl.store(toGo);
+  timeControl.baseSeconds.store(clampToInt(clock / 1000, 0, MAX_BASE_SECONDS));
+  timeControl.depthLimit.store(clampToInt(g.depth, 0, MAX_GO_DEPTH));
+  timeControl.nodeLimit.store(uint64_t(g.nodes > 0 ? g.nodes : 0));
+  uciSearch.timed = hasClock || moveTime > 0;
+}
+
+void doGo(Game& game, const char* args) {
+  stopUciSearch();
+  const GoLimits g = parseGo(args);
+  applyGoLimits(g, game.sideToMove);
+  // go infinite is analysis: no book, no time limit.
+  engineState.analyzeMode.store(g.infinite ? 1 : 0);
+  allocateTime(game);
+  if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
+  // The game is sent whole before each go: no ponder search of ours to continue.
+  game.ponderMove = game.ponderReply = 0;
+  uciSearch.holdAnswer.store(g.infinite || g.ponder ? 1 : 0);
+  uciSearch.pondering.store(g.ponder ? 1 : 0);
+  engineState.stopRequest.store(0);
+  engineState.searchRunning.store(1);
+  if (!startDetachedThread(uciSearchMain, &game)) {
+    engineState.searchRunning.store(0);
+    uciSearch.holdAnswer.store(0);
+    printBestMove(game, -1);
+  }
+}
+
+// ponderhit: the predicted move was played; the ponder search becomes a think on the clock
+// the go ponder sent, counted from now.
+void doPonderHit(Game& game) {
+  if (!uciSearch.pondering.exchange(0)) return;
+  if (uciSearch.timed) {
+    const TimeBudget budget = timeBudget(game.plyIndex);
+    requestTimeLimits(budget.targetMs, budget.maxMs);
+  }
+  uciSearch.holdAnswer.store(0);
+}
+
+// d: the game's position as its key (board, side, castling, en passant), for a user's check.
+// A search may run: the game is read under its mutex.
+void printPositionKey(const Game& game) {
+  char key[POSITION_KEY_SIZE];
+  {
+    MutexLock lock(gameMutex);
+    makePositionKey(game, key, sizeof key);
+  }
+  printInfoString("position", key);
+}
+
+bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
+  const char* p = line;
+  char word[TOKEN_SIZE];
+  if (!nextToken(p, word, sizeof word)) return true;
+  if (sameWord(word, "isready")) printLine("readyok\n");
+  else if (sameWord(word, "uci")) doUci(engineName);
+  else if (sameWord(word, "position")) doPosition(game, line);
+  else if (sameWord(word, "go")) doGo(game, p);
+  else if (sameWord(word, "stop")) stopUciSearch();
+  else if (sameWord(word, "ponderhit")) doPonderHit(game);
+  else if (sameWord(word, "setoption")) doSetOption(p);
+  else if (sameWord(word, "d")) printPositionKey(game);
+  else if (sameWord(word, "ucinewgame")) {
+    stopUciSearch();
+    newGame(game);
+    listGameMoves(game);
+    lastPosition[0] = '\0';
+  } else if (sameWord(word, "quit")) {
+    stopUciSearch();
+    return false;
+  } else if (!sameWord(word, "debug") && !sameWord(word, "register")) {
+    printInfoString("unknown command", word);
+  }
+  return true;
+}
+
+}  // namespace
+
+int runUciLoop(Game& game, const char* engineName) {
+  // The search's lines in UCI form, and always: UCI has no switch for them.
+  setThinkingPrinter(printUciThinking);
+  engineState.postThinking.store(1);
+  doUci(engineName);
+  static char line[UCI_LINE_SIZE];
+  while (true) {
+    const int n = readInputLine(line, sizeof line);
+    if (n < 0) break;
+    // A line that fills the buffer was cut: acting on a cut game would play the wrong position.
+    if (n == UCI_LINE_SIZE - 1) {
+      printInfoString("line too long, ignored", "");
+      continue;
+    }
+    if (!dispatchUciLine(game, line, engineName)) break;
+  }
+  stopUciSearch();
+  closeLog();
+  return 0;
+}

@@ -1,0 +1,311 @@
+// The UCI front end through the real executable: the handshake, positions replayed with every
+// kind of move, go and its limits, the answers that wait for stop or ponderhit, mate scores,
+// malformed positions and the options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "book/probe_fixture.h"
+#include "support/engine_session.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point t0) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+int countPrefix(const Lines& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& l : lines) n += startsWith(l, prefix);
+  return n;
+}
+
+// A session switched to UCI: the banner is read, "uci" answered up to "uciok".
+struct Uci : EngineSession {
+  Lines handshake;
+  Uci() {
+    EXPECT_TRUE(started);
+    sendLine(e, "uci");
+    std::string line;
+    while (readLine(e, line, replyMs)) {
+      handshake.push_back(line);
+      if (line == "uciok") break;
+    }
+  }
+  // Sends the lines, then "isready": everything before "readyok".
+  Lines say(const Lines& lines) {
+    for (const std::string& l : lines) sendLine(e, l);
+    sendLine(e, "isready");
+    Lines out;
+    std::string line;
+    while (readLine(e, line, replyMs)) {
+      if (line == "readyok") return out;
+      out.push_back(line);
+    }
+    out.push_back("<no readyok>");
+    return out;
+  }
+  // Reads up to the "bestmove" line: the lines before it in `lines`, its move returned ("" on timeout).
+  std::string awaitBestMove(Lines& lines, int timeoutMs = 60000) {
+    std::string line;
+    const auto t0 = Clock::now();
+    while (readLine(e, line, int(timeoutMs - msSince(t0)))) {
+      if (startsWith(line, "bestmove ")) {
+        bestLine = line;
+        return line.substr(9, line.find(' ', 9) - 9);
+      }
+      lines.push_back(line);
+    }
+    return "";
+  }
+  std::string awaitBestMove() {
+    Lines ignored;
+    return awaitBestMove(ignored);
+  }
+  // The game's position as the engine holds it ("d").
+  std::string key() {
+    const Lines lines = say({"d"});
+    if (lines.size() == 1) return lines[0];
+    std::string all = "<lines:";
+    for (const std::string& l : lines) all.append(" | ").append(l);
+    return all;
+  }
+  std::string bestLine;
+};
+
+}  // namespace
+
+TEST(Uci, HandshakeOptionsAndReadiness) {
+  Uci s;
+  ASSERT_FALSE(s.handshake.empty());
+  EXPECT_EQ(s.handshake.front(), "id name Quillon 1.0");
+  EXPECT_TRUE(startsWith(s.handshake[1], "id author "));
+  EXPECT_EQ(s.handshake.back(), "uciok");
+  for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
+                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin"})
+    EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
+  EXPECT_EQ(s.say({}), Lines{});
+  EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
+  EXPECT_EQ(s.say({"xyzzy"}), Lines{"info string unknown command: xyzzy"});
+  // Options: known ones in silence, the rest named back.
+  EXPECT_EQ(s.say({"setoption name Hash value 64", "setoption name Draw Value value -25",
+                   "setoption name Ponder value true", "setoption name Clear Hash"}),
+            Lines{});
+  EXPECT_EQ(s.say({"setoption name Nonsense value 3"}), Lines{"info string unknown option or value: Nonsense"});
+  EXPECT_EQ(s.say({"setoption"}), Lines{"info string setoption without a name"});
+  EXPECT_EQ(finishEngine(s.e), 0);
+}
+
+// Each game replayed move by move holds the position its FEN describes: castling on both
+// wings, en passant (the right after the double step and the capture), promotions.
+TEST(Uci, PositionsReplayEveryKindOfMove) {
+  struct Case {
+    const char* moves;
+    const char* fen;
+  };
+  const Case cases[] = {
+      {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
+       "fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
+      {"startpos moves d2d4 d7d5 c1f4 c8f5 b1c3 b8c6 d1d2 d8d7 e1c1 e8c8",
+       "fen 2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 6 6"},
+      {"startpos moves e2e4 a7a6 e4e5 d7d5", "fen rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3"},
+      {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6", "fen rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
+      {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8q", "fen Q7/7k/8/8/8/8/8/K7 b - - 0 1"},
+      {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8n", "fen N7/7k/8/8/8/8/8/K7 b - - 0 1"},
+  };
+  Uci s;
+  const std::string start = s.key();
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.say({std::string("position ") + c.moves}), Lines{}) << c.moves;
+    const std::string replayed = s.key();
+    EXPECT_EQ(s.say({std::string("position ") + c.fen}), Lines{}) << c.fen;
+    EXPECT_EQ(replayed, s.key()) << c.moves;
+    EXPECT_NE(replayed, start) << c.moves;
+  }
+}
+
+// A malformed position is refused with an info string; the last good one stays, or the start
+// position when there was none.
+TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
+  Uci s;
+  const std::string start = s.key();
+  EXPECT_EQ(countPrefix(s.say({"position startpos moves e2e4 e7e9"}), "info string position refused"), 1);
+  EXPECT_EQ(s.key(), start);
+  s.say({"position startpos moves e2e4"});
+  const std::string afterE4 = s.key();
+  ASSERT_NE(afterE4, start);
+  for (const char* bad :
+       {"position startpos moves e2e4 e7e5 e1e3", "position fen rnbqkbnr/pppppppp/8/8 w", "position fen", "position",
+        "position sideways", "position startpos e2e4", "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
+        "position fen k7/8/8/8/8/8/8/K6R w - - 0 1 moves h1h8 a8a7 h8h9",
+        "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3"}) {
+    EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
+    EXPECT_EQ(s.key(), afterE4) << bad;
+  }
+  // The game goes on from it.
+  s.say({"position startpos moves e2e4 e7e5"});
+  EXPECT_NE(s.key(), afterE4);
+  sendLine(s.e, "go depth 2");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+}
+
+// go depth: thinking lines with every field, then one bestmove of a legal move.
+TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
+  Uci s;
+  s.say({"position startpos moves e2e4 c7c5 g1f3"});
+  sendLine(s.e, "go depth 6");
+  Lines lines;
+  const std::string best = s.awaitBestMove(lines);
+  ASSERT_FALSE(best.empty());
+  int deepest = 0;
+  for (const std::string& l : lines) {
+    ASSERT_TRUE(startsWith(l, "info depth ")) << l;
+    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " time ", " pv "})
+      EXPECT_NE(l.find(field), std::string::npos) << field << " in " << l;
+    deepest = std::max(deepest, std::stoi(l.substr(11)));
+  }
+  EXPECT_EQ(deepest, 6);
+  // Legal: the game takes it.
+  EXPECT_EQ(s.say({"position startpos moves e2e4 c7c5 g1f3 " + best}), Lines{});
+  EXPECT_EQ(s.say({}), Lines{}) << "a second bestmove";
+  // A node limit ends a search too.
+  sendLine(s.e, "go nodes 20000");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  // No legal move: mated or stalemated, the answer is the null move.
+  for (const char* over : {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}) {
+    s.say({over});
+    sendLine(s.e, "go depth 3");
+    EXPECT_EQ(s.awaitBestMove(), "0000") << over;
+  }
+}
+
+// Mate scores in moves, from the side to move: mating and being mated.
+TEST(Uci, MateScoresCountMoves) {
+  struct Case {
+    const char* position;
+    const char* score;
+    const char* best;
+  };
+  const Case cases[] = {
+      {"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "score mate 1 ", "d1d8"},
+      {"position startpos moves f2f3 e7e5 g2g4", "score mate 1 ", "d8h4"},
+      {"position fen k7/7p/1Q6/8/8/8/8/K1R5 b - - 0 1", "score mate -1 ", ""},
+  };
+  Uci s;
+  for (const Case& c : cases) {
+    s.say({c.position});
+    sendLine(s.e, "go depth 4");
+    Lines lines;
+    const std::string best = s.awaitBestMove(lines);
+    ASSERT_FALSE(lines.empty()) << c.position;
+    EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
+    if (c.best[0]) {
+      EXPECT_EQ(best, c.best) << c.position;
+    }
+  }
+}
+
+// go infinite answers only after stop, even once its search has ended (a mate found);
+// isready is answered while it runs.
+TEST(Uci, InfiniteAnswersOnlyAfterStop) {
+  Uci s;
+  for (const char* position : {"position startpos", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
+    s.say({position, "go infinite"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Lines during = s.say({});
+    EXPECT_EQ(countPrefix(during, "bestmove"), 0) << position;
+    EXPECT_EQ(countPrefix(during, "<no readyok>"), 0);
+    sendLine(s.e, "stop");
+    EXPECT_FALSE(s.awaitBestMove().empty()) << position;
+    EXPECT_EQ(countPrefix(s.say({"stop"}), "bestmove"), 0) << "one answer per go";
+  }
+  // A go while another runs: the first answers, then the second.
+  s.say({"position startpos", "go infinite"});
+  sendLine(s.e, "go depth 3");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  EXPECT_FALSE(s.awaitBestMove().empty());
+}
+
+// go ponder thinks on the position after the predicted move until ponderhit, then answers
+// within the clock it was given; a ponder search stopped answers too.
+TEST(Uci, PonderhitTurnsThePonderSearchIntoATimedThink) {
+  Uci s;
+  s.say({"position startpos moves e2e4 e7e5", "go ponder wtime 1500 btime 1500"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(countPrefix(s.say({}), "bestmove"), 0);
+  const auto hit = Clock::now();
+  sendLine(s.e, "ponderhit");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  EXPECT_LT(msSince(hit), 1500);
+  // A ponder miss: stop, then the real position.
+  s.say({"position startpos moves e2e4 e7e5 g1f3 b8c6", "go ponder wtime 1500 btime 1500"});
+  sendLine(s.e, "stop");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  s.say({"position startpos moves e2e4 e7e5 g1f3 g8f6"});
+  const auto go = Clock::now();
+  sendLine(s.e, "go wtime 1500 btime 1500 winc 10 binc 10");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  EXPECT_LT(msSince(go), 1500);
+}
+
+// The clocks of go are the side to move's; a short one is never overspent.
+TEST(Uci, ClocksAndMoveTimeAreKept) {
+  Uci s;
+  struct Case {
+    const char* go;
+    long long limitMs;
+  };
+  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100},
+                        {"go wtime 300 btime 300 movestogo 1", 300},
+                        {"go movetime 200", 200},
+                        {"go wtime 400 btime 400 winc 50 binc 50", 400}};
+  for (const Case& c : cases) {
+    s.say({"position startpos moves e2e4"});
+    const auto t0 = Clock::now();
+    sendLine(s.e, c.go);
+    EXPECT_FALSE(s.awaitBestMove().empty()) << c.go;
+    EXPECT_LT(msSince(t0), c.limitMs) << c.go;
+  }
+}
+
+// OwnBook and BookFile: the named book answers, and is left alone when the book is off.
+TEST(Uci, BookOptionsChooseTheBook) {
+  Uci s;
+  using namespace booktest;
+  std::ofstream(s.e.workDir + "/mine.bo2", std::ios::binary)
+      << bookFileBytes({entryFor(START_KEY, {BookMoveSlot{0, 0, mv("a2a3")}})});
+  const auto bestAtStart = [&s] {
+    s.say({"position startpos"});
+    sendLine(s.e, "go depth 3");
+    return s.awaitBestMove();
+  };
+  EXPECT_NE(bestAtStart(), "a2a3") << "no book by the default name";
+  EXPECT_EQ(s.say({"setoption name BookFile value mine.bo2"}), Lines{});
+  EXPECT_EQ(bestAtStart(), "a2a3");
+  EXPECT_EQ(s.say({"setoption name OwnBook value false"}), Lines{});
+  EXPECT_NE(bestAtStart(), "a2a3");
+  s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
+  EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+}
+
+// Over-long lines: a whole game of several hundred moves is read; a line beyond the bound is
+// refused whole.
+TEST(Uci, LongGamesAndOverlongLines) {
+  Uci s;
+  std::string game = "position startpos moves";
+  for (int i = 0; i < 100; ++i) game += " g1f3 g8f6 f3g1 f6g8";
+  EXPECT_EQ(s.say({game}), Lines{});
+  sendLine(s.e, "go depth 2");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  EXPECT_EQ(s.say({"position startpos moves" + std::string(20000, ' ') + "e2e4"}),
+            Lines{"info string line too long, ignored"});
+}
