@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/notation.h"
+#include "platform/regular_file.h"
 
 namespace {
 FILE* logStream = nullptr;  // owned by the command loop; the search thread writes its move line while the loop waits
@@ -16,7 +17,7 @@ void openLog(const char* programPath) {
   if (*base == '\0') base = "quillon";
   char name[4096];
   snprintf(name, sizeof name, "%s.log", base);
-  logStream = fopen(name, "a+");
+  logStream = openRegularFileForAppend(name);
 }
 
 void closeLog() {

@@ -4,17 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FILE* openRegularFile(const char* path) {
-  // O_NONBLOCK: opening a FIFO with no writer would otherwise wait for one.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+namespace {
+
+// O_NONBLOCK: opening a FIFO with no peer would otherwise wait for one. Blocking is restored
+// once the descriptor is known to be a regular file.
+FILE* openRegular(const char* path, int flags, const char* mode) {
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   struct stat info;
-  const int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  const int status = fcntl(fd, F_GETFL);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
     close(fd);
     return nullptr;
   }
-  FILE* file = fdopen(fd, "r");
+  FILE* file = fdopen(fd, mode);
   if (!file) close(fd);
   return file;
 }
+
+}  // namespace
+
+FILE* openRegularFile(const char* path) { return openRegular(path, O_RDONLY, "r"); }
+
+FILE* openRegularFileForAppend(const char* path) { return openRegular(path, O_RDWR | O_APPEND | O_CREAT, "a+"); }

@@ -89,6 +89,15 @@ TEST(BadInput, FilesThatAreNotRegularFailAtOnceWithEachLoadersOutcome) {
       EXPECT_EQ(closeAndWait(s.e, REPLY_MS), 1);
     }
     {
+      // The log: the engine plays without one rather than wait on it.
+      const std::string dir = makeTempDir();
+      ASSERT_TRUE(makeSpecial(c.kind, dir + "/quillon.log"));
+      Session s(dir);
+      ASSERT_TRUE(s.banner());
+      EXPECT_EQ(s.say({"force", "e2e4", "print"}), AFTER_E2E4);
+      EXPECT_EQ(finishEngine(s.e), 0);
+    }
+    {
       // quillon.cfg: as if there were none.
       const std::string dir = makeTempDir();
       ASSERT_TRUE(makeSpecial(c.kind, dir + "/quillon.cfg"));
