@@ -49,15 +49,15 @@ run: engine
 	cd $(RUN_DIR) && ../$(BUILD)/quillon
 
 # The default book from the named opening lines, each move checked by a one-second search that
-# refuses moves leaving the mover more than 1.25 pawns worse. It grows ply by ply (a pass with
-# -l n uses the first n - 1 plies of every line), so a book built in part holds every line's
-# first moves. It takes hours; interrupted, it resumes: stored and refused moves are not
-# searched again.
-BOOK_PLIES := $(shell seq 2 37)
+# refuses moves leaving the mover more than 1.25 pawns worse, ply by ply (tools/build_book.sh).
+# One search at a time it takes hours; BOOK_JOBS=n builds n parts side by side and merges them.
+# Interrupted, it resumes: stored and refused moves are not searched again.
+BOOK_JOBS ?= 1
 book: engine
+	cmake --build $(BUILD) -j $(JOBS) --target quillon-book-merge
 	mkdir -p $(BOOK_DIR)
 	./tools/openings_to_pgn.sh data/openings/*.tsv > $(BOOK_DIR)/openings.pgn
-	cd $(BOOK_DIR) && for n in $(BOOK_PLIES); do ../$(BUILD)/quillon -t1 -v-1.25 -g -s -l$$n -xopenings.pgn > /dev/null || exit 1; done
+	./tools/build_book.sh $(BUILD)/quillon $(BUILD)/quillon-book-merge $(BOOK_DIR) $(BOOK_JOBS)
 
 # Everything, tests included.
 build: deps

@@ -46,6 +46,18 @@ void clearPV() {
   for (PVNode* chain : pvChains) chain->move = 0;
 }
 
+namespace {
+
+// True when `move` takes one of the side's own men to a square no man of its own holds: a
+// line left from another root may hold anything else.
+bool movesOwnMan(const Position& pos, int side, Move move) {
+  const int piece = pos.board[moveFrom(move)], target = pos.board[moveTo(move)];
+  const auto own = [side](int slot) { return slot != EMPTY && (slot < 16) == (side == WHITE); };
+  return own(piece) && !own(target);
+}
+
+}  // namespace
+
 void storePVInTable(int side, const Position& pos) {
   if (!transpositionTable.entry) return;
   Move line[PV_LENGTH];
@@ -54,7 +66,7 @@ void storePVInTable(int side, const Position& pos) {
   unlockMutex(pvMutex);
   Position copy = pos;
   Move scratch[MOVE_LIST_SIZE];
-  for (int i = 0; i < PV_LENGTH && line[i] != 0; ++i) {
+  for (int i = 0; i < PV_LENGTH && line[i] != 0 && movesOwnMan(copy, side, line[i]); ++i) {
     computeHashKeys(copy);
     HashEntry& e = tableEntry(copy.hashIndex, side);
     const uint64_t lock = positionLock(copy);

@@ -112,6 +112,38 @@ TEST(PrincipalVariation, PublishesAtMost39MovesAndAZero) {
   initPVChains();
 }
 
+// A line that does not fit the root (left from another one) is stored only as far as its
+// moves move the side's own men: the rest never reaches the board.
+TEST(PrincipalVariation, StoringALineStopsWhereItNoLongerFits) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  Game& game = gameFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  exportPosition(game, game.position);
+  const Move e2e4 = makeMoveWord(12, 28), e7e5 = makeMoveWord(52, 36), d7d5 = makeMoveWord(51, 35);
+  const Move lines[][4] = {{e2e4, e7e5, e2e4, 0}, {e2e4, e2e4, 0, 0}, {e7e5, 0, 0, 0}, {e2e4, d7d5, e7e5, 0}};
+  const int stored[] = {2, 1, 0, 2};
+  for (size_t c = 0; c < std::size(lines); ++c) {
+    clearTranspositionTable();
+    memset(currentPV, 0, sizeof currentPV);
+    memcpy(currentPV, lines[c], sizeof lines[c]);
+    storePVInTable(WHITE, game.position);
+    // The fitting part is in the table, move by move; the first move that does not fit is not.
+    Position p = game.position;
+    Move scratch[MOVE_LIST_SIZE];
+    int side = WHITE;
+    for (int i = 0; i < stored[c]; ++i) {
+      computeHashKeys(p);
+      EXPECT_EQ(tableEntry(p.hashIndex, side).move, uint16_t(lines[c][i])) << "line " << c << " move " << i;
+      makeSideMove(side, scratch, lines[c][i], &p);
+      side = 1 - side;
+    }
+    computeHashKeys(p);
+    EXPECT_NE(tableEntry(p.hashIndex, side).move, uint16_t(lines[c][stored[c]])) << "line " << c;
+  }
+  memset(currentPV, 0, sizeof currentPV);
+  clearTranspositionTable();
+}
+
 Move keyOf(const Move* list, Move move) {
   for (const Move* e = list; *e; ++e)
     if (moveCode(*e) == move) return moveKey(*e);
