@@ -126,13 +126,14 @@ void moveToFront(Move move, Move* list) {
   }
 }
 
-void afterSearch(Game& game, int depth) {
+void afterSearch(Game& game, int depth, Move played) {
   game.ponderReply = 0;
   game.ponderMove = 0;
   game.ponderTime = 0;
   game.ponderScore = -SCORE_INFINITE;
   game.ponderDepth = depth - 1;
   lockMutex(pvMutex);
+  if (moveCode(currentPV[0]) != moveCode(played)) memset(currentPV, 0, sizeof currentPV);
   if (currentPV[0] != 0 && currentPV[1] != 0) {
     game.ponderMove = moveCode(currentPV[1]);
     if (currentPV[2] != 0) game.ponderReply = moveCode(currentPV[2]);
@@ -157,7 +158,7 @@ ThinkResult think(Game& game) {
     if (game.ponderReply != 0) {
       if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {
         const Move reply = moveCode(game.ponderReply);
-        afterSearch(game, game.ponderDepth);
+        afterSearch(game, game.ponderDepth, reply);
         return ThinkResult{int(reply), false};
       }
       if (game.ponderTime < game.targetTime) {
@@ -182,7 +183,7 @@ ThinkResult think(Game& game) {
   // re-runs the opening test, even when pieces go back home.
   game.position.phase = outcome.phase;
   unlockMutex(gameMutex);
-  afterSearch(game, outcome.depthReached);
+  afterSearch(game, outcome.depthReached, rootMoves[0]);
   return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook};
 }
 

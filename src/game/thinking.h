@@ -32,8 +32,10 @@ struct ThinkResult {
 ThinkResult think(Game& game);
 // Searches the position after the predicted move until stopped; the reply found or 0.
 int ponder(Game& game);
-// Ponder bookkeeping from the current principal variation after a think.
-void afterSearch(Game& game, int depth);
+// Ponder bookkeeping from the current principal variation after a think that plays `played`.
+// A variation that starts with another move (a root move that tied the best one) predicts
+// nothing and is dropped, so that no later search continues it from the wrong position.
+void afterSearch(Game& game, int depth, Move played);
 // Starts the search thread on the game; false when it cannot be started.
 bool startSearchThread(Game& game, int* resultWord);
 

@@ -143,12 +143,6 @@ void printUciThinking(const ThinkingReport& r) {
 // ---------------------------------------------------------------------------------------------
 // The search thread.
 
-bool isLegalEntry(Move move, const Move* list) {
-  for (const Move* e = list; *e != 0; ++e)
-    if (!isIllegalEntry(*e) && moveCode(*e) == moveCode(move)) return true;
-  return false;
-}
-
 Move firstLegalEntry(const Move* list) {
   for (const Move* e = list; *e != 0; ++e)
     if (!isIllegalEntry(*e)) return moveCode(*e);
@@ -162,13 +156,15 @@ Move checkedPonderMove(const Game& game, Move best) {
   Move replies[MOVE_LIST_SIZE];
   const uint32_t r = makeSideMove(game.sideToMove, replies, best, &p);
   if ((r & MOVE_ILLEGAL) || r == STATUS_CHECKMATE || r == STATUS_STALEMATE) return 0;
-  return isLegalEntry(game.ponderMove, replies) ? moveCode(game.ponderMove) : 0;
+  const Move ponder = moveCode(game.ponderMove);
+  return !isIllegalEntry(ponder) && moveIsListed(ponder, replies) ? ponder : 0;
 }
 
 // "bestmove M [ponder P]": always a legal move of the game's position, "0000" when there is none.
 void printBestMove(const Game& game, int word) {
   Move best = word == -1 ? 0 : moveCode(Move(word));
-  if (best != 0 && !isLegalEntry(best, game.moveList)) best = 0;
+  // A legal move only: an entry flagged illegal matches itself in the list.
+  if (best != 0 && (isIllegalEntry(best) || !moveIsListed(best, game.moveList))) best = 0;
   if (best == 0 && game.resultState == RESULT_ON) best = firstLegalEntry(game.moveList);
   char line[64] = "bestmove 0000\n";
   if (best != 0) {

@@ -1,6 +1,7 @@
 // Time allocation, the resign rule and the ponder bookkeeping of the thinking control.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -107,6 +108,27 @@ TEST(Thinking, PonderLinesStartWithThePredictedMove) {
   }
   EXPECT_GT(count, 0);
   EXPECT_EQ(second, replyText) << out;
+}
+
+// The ponder prediction comes from the played move's own line: a line that starts with another
+// move (a root move that only tied the one played) predicts nothing and is dropped.
+TEST(Thinking, PonderPredictionOnlyFromThePlayedMovesLine) {
+  Game& game = freshGame();
+  const Move a = 0x0101, b = 0x0202, c = 0x0303, d = 0x0404;
+  const Move line[] = {a, b, c, d, 0};
+  for (Move played : {a, d}) {
+    lockMutex(pvMutex);
+    memset(currentPV, 0, sizeof currentPV);
+    memcpy(currentPV, line, sizeof line);
+    unlockMutex(pvMutex);
+    afterSearch(game, 6, played);
+    const bool own = played == a;
+    EXPECT_EQ(game.ponderMove, own ? b : 0u);
+    EXPECT_EQ(game.ponderReply, own ? c : 0u);
+    EXPECT_EQ(currentPV[0], own ? c : 0u) << "the line left for the ponder search starts at the reply";
+    EXPECT_EQ(game.ponderDepth, 5);
+  }
+  memset(currentPV, 0, sizeof currentPV);
 }
 
 TEST(Thinking, MoveToFrontAndListing) {
