@@ -257,23 +257,27 @@ TEST(Uci, PonderhitTurnsThePonderSearchIntoATimedThink) {
   EXPECT_LT(msSince(go), 1500);
 }
 
-// The clocks of go are the side to move's; a short one is never overspent.
+// The clocks of go are the side to move's; a short one is never overspent. A move time is
+// spent, not ignored (the bounds leave room for the sanitizer build, whose nodes are slow to
+// reach the clock; its budget is checked exactly with the time control's own tests).
 TEST(Uci, ClocksAndMoveTimeAreKept) {
   Uci s;
   struct Case {
     const char* go;
-    long long limitMs;
+    long long leastMs, limitMs;
   };
-  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100},
-                        {"go wtime 300 btime 300 movestogo 1", 300},
-                        {"go movetime 200", 200},
-                        {"go wtime 400 btime 400 winc 50 binc 50", 400}};
+  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 0, 100},
+                        {"go wtime 300 btime 300 movestogo 1", 0, 300},
+                        {"go wtime 400 btime 400 winc 50 binc 50", 0, 400},
+                        {"go movetime 600", 300, 1500}};
   for (const Case& c : cases) {
     s.say({"position startpos moves e2e4"});
     const auto t0 = Clock::now();
     sendLine(s.e, c.go);
     EXPECT_FALSE(s.awaitBestMove().empty()) << c.go;
-    EXPECT_LT(msSince(t0), c.limitMs) << c.go;
+    const long long used = msSince(t0);
+    EXPECT_LT(used, c.limitMs) << c.go;
+    EXPECT_GE(used, c.leastMs) << c.go;
   }
 }
 
