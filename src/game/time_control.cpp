@@ -112,9 +112,11 @@ TimeBudget timeBudget(int plyIndex) {
   const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
   const int64_t incrementMs = timeControl.incrementMs.load();
   const int64_t clockMs = timeControl.ownClockMs.load();
+  // Moves left in the control: the front end's count, or the ply's.
   const int toGo = timeControl.movesToGo.load();
+  const int movesLeft = toGo > 0 ? toGo : moves > 0 ? moves - ((plyIndex / 2) % moves) : 0;
   if (perMove > 0) setBudget(budget, perMove, perMove);
-  else if (moves > 0) allocateConventional(budget, moves, toGo > 0 ? toGo : moves - ((plyIndex / 2) % moves), baseMs, clockMs);
+  else if (moves > 0) allocateConventional(budget, moves, movesLeft, baseMs, clockMs);
   else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(budget, clockMs);
   else allocateWithIncrement(budget, incrementMs, clockMs);
   // Until the front end sends a clock there is nothing to pay the budget from.

@@ -28,10 +28,10 @@
 namespace {
 
 constexpr char AUTHOR[] = "the Quillon developers";
-constexpr int TOKEN_SIZE = 1024;                // longest word read: a path in setoption
-constexpr int64_t MAX_CLOCK_MS = 1000000000;    // eleven days: clocks stay 32-bit
-constexpr int MAX_GO_DEPTH = 40;                // the search's iteration cap
-constexpr int MAX_DRAW_VALUE_CP = 8000;         // as NULLEVAL's 80 pawns
+constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in setoption
+constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
+constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
+constexpr int MAX_DRAW_VALUE_CP = 8000;       // as NULLEVAL's 80 pawns
 constexpr int MIN_HASH_MB = 1;
 constexpr int MOVE_TEXT_SIZE = 8;
 
@@ -135,8 +135,8 @@ void printUciThinking(const ThinkingReport& r) {
   const unsigned long long nps = (unsigned long long)(r.nodes * 1000 / (ms > 0 ? ms : 1));
   char line[PV_TEXT_SIZE + 160];
   snprintf(line, sizeof line, "info depth %d seldepth %d score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
-           r.selDepth > r.depth ? r.selDepth : r.depth, score, (unsigned long long)r.nodes, nps,
-           (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+           r.selDepth > r.depth ? r.selDepth : r.depth, score, (unsigned long long)r.nodes, nps, (unsigned long long)ms,
+           pv[0] ? " pv " : "", pv);
   printLine(line);
 }
 
@@ -208,8 +208,7 @@ void doUci(const char* engineName) {
   printf("option name Ponder type check default false\n");
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
-  printf("option name GaviotaTbPath type string default %s\n",
-         tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
+  printf("option name GaviotaTbPath type string default %s\n", tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
   printf("option name GaviotaTbCache type spin default %d min 0 max %d\n", int(tablebaseCacheBytes >> 20),
          MAX_TB_CACHE_MEGABYTES);
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
@@ -334,8 +333,8 @@ void doPosition(Game& game, const char* line) {
     printInfoString("position refused", fault);
     // The last position replays as it did before; without one the game starts afresh.
     char previousFault[TOKEN_SIZE + 64];
-    if (lastLength == 0 || !replayPosition(game, lastPosition + strlen("position"), previousFault,
-                                           sizeof previousFault)) {
+    if (lastLength == 0 ||
+        !replayPosition(game, lastPosition + strlen("position"), previousFault, sizeof previousFault)) {
       resetToStartPosition(game);
       listGameMoves(game);
       lastPosition[0] = '\0';
@@ -367,9 +366,9 @@ GoLimits parseGo(const char* args) {
     const char* word;
     int64_t* value;
   };
-  const Field fields[] = {{"wtime", &g.time[WHITE]},      {"btime", &g.time[BLACK]}, {"winc", &g.increment[WHITE]},
-                          {"binc", &g.increment[BLACK]},  {"movestogo", &g.movesToGo}, {"depth", &g.depth},
-                          {"nodes", &g.nodes},            {"movetime", &g.moveTime}};
+  const Field fields[] = {{"wtime", &g.time[WHITE]},     {"btime", &g.time[BLACK]},   {"winc", &g.increment[WHITE]},
+                          {"binc", &g.increment[BLACK]}, {"movestogo", &g.movesToGo}, {"depth", &g.depth},
+                          {"nodes", &g.nodes},           {"movetime", &g.moveTime}};
   while (nextToken(p, tok, sizeof tok)) {
     if (sameWord(tok, "infinite")) g.infinite = true;
     else if (sameWord(tok, "ponder")) g.ponder = true;

@@ -17,7 +17,7 @@
 
 namespace {
 
-BookProbe bookProbe = nullptr;  // set at start-up, read by the search thread
+BookProbe bookProbe = nullptr;              // set at start-up, read by the search thread
 ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the search thread
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second

@@ -33,8 +33,10 @@ TEST(BookMerge, MovesJoinInOrderWithTheirCountersUpToFive) {
   const Case cases[] = {
       {startEntry({{0, 0, e4}}), startEntry({{0, 0, d4}, {0, 0, e4}, {0, 0, c4}}), {e4, d4, c4}, 2},
       {startEntry({}), startEntry({{3, 4, f3}}), {f3}, 1},
-      {startEntry({{0, 0, e4}, {0, 0, d4}, {0, 0, c4}, {0, 0, f3}}), startEntry({{0, 0, b3}, {0, 0, g3}}),
-       {e4, d4, c4, f3, b3}, 1},
+      {startEntry({{0, 0, e4}, {0, 0, d4}, {0, 0, c4}, {0, 0, f3}}),
+       startEntry({{0, 0, b3}, {0, 0, g3}}),
+       {e4, d4, c4, f3, b3},
+       1},
       {startEntry({{0, 0, e4}}), startEntry({}), {e4}, 0},
   };
   for (const Case& c : cases) {
@@ -55,9 +57,10 @@ TEST(BookMerge, TheToolMergesFilesInOrderAndLeavesItsOutputWholeOnFailure) {
   dir.write("out.bo2", bookFileBytes({entryFor(START_KEY, {{0, 0, mv("e2e4")}})}));
   // A part with a torn tail: its whole records count, the tail does not.
   dir.write("a.bo2", bookFileBytes({entryFor(afterE4, {{0, 0, mv("e7e5")}}),
-                                     entryFor(START_KEY, {{0, 0, mv("e2e4")}, {0, 0, mv("d2d4")}})}) +
+                                    entryFor(START_KEY, {{0, 0, mv("e2e4")}, {0, 0, mv("d2d4")}})}) +
                          std::string(37, '\x7f'));
-  dir.write("b.bo2", bookFileBytes({entryFor(START_KEY, {{0, 0, mv("c2c4")}}), entryFor(afterD4, {{0, 0, mv("d7d5")}})}));
+  dir.write("b.bo2",
+            bookFileBytes({entryFor(START_KEY, {{0, 0, mv("c2c4")}}), entryFor(afterD4, {{0, 0, mv("d7d5")}})}));
   const auto merge = [&dir](const std::vector<std::string>& args) {
     return runToCompletion(QUILLON_BOOK_MERGE_EXE, "quillon-book-merge", args, dir.path, "");
   };

@@ -181,7 +181,8 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   sendLine(s.e, "go nodes 20000");
   EXPECT_FALSE(s.awaitBestMove().empty());
   // No legal move: mated or stalemated, the answer is the null move.
-  for (const char* over : {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}) {
+  for (const char* over :
+       {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}) {
     s.say({over});
     sendLine(s.e, "go depth 3");
     EXPECT_EQ(s.awaitBestMove(), "0000") << over;
