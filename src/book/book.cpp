@@ -11,14 +11,8 @@
 
 namespace {
 
-Game* boundGame = nullptr;  // set by the command loop before any search, read by the search thread
+Game* boundGame = nullptr;           // set by the command loop before any search, read by the search thread
 char playBook[BOOK_PATH_SIZE] = "";  // written by the command loop between searches; "" the default
-
-int usedSlots(const BookEntry& entry) {
-  int n = 0;
-  while (n < BOOK_SLOT_COUNT && entry.slot[n].move != 0) ++n;
-  return n;
-}
 
 }  // namespace
 
@@ -30,7 +24,7 @@ int bookTickets(const BookMoveSlot& slot) {
 }
 
 uint16_t chooseBookMove(const BookEntry& entry) {
-  const int used = usedSlots(entry);
+  const int used = usedBookSlots(entry);
   if (used == 0) return 0;
   int total = 0;
   for (int i = 0; i < used; ++i) total += bookTickets(entry.slot[i]);

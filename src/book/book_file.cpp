@@ -40,6 +40,12 @@ void encodeBookEntry(const BookEntry& entry, uint8_t* bytes) {
   }
 }
 
+int usedBookSlots(const BookEntry& entry) {
+  int n = 0;
+  while (n < BOOK_SLOT_COUNT && entry.slot[n].move != 0) ++n;
+  return n;
+}
+
 bool bookKeyFits(const char* key) { return strnlen(key, BOOK_KEY_SIZE) < size_t(BOOK_KEY_SIZE); }
 
 void freshBookEntry(const char* key, BookEntry& entry) {

@@ -21,6 +21,8 @@ struct BookEntry {
   BookMoveSlot slot[BOOK_SLOT_COUNT];
 };
 
+// The used slots: they end at the first empty one.
+int usedBookSlots(const BookEntry& entry);
 // The record's bytes and back (offsets 0, 70 + 6i, 72 + 6i, 74 + 6i).
 void decodeBookEntry(const uint8_t* bytes, BookEntry& entry);
 void encodeBookEntry(const BookEntry& entry, uint8_t* bytes);

@@ -4,12 +4,6 @@
 
 namespace {
 
-int usedSlots(const BookEntry& entry) {
-  int n = 0;
-  while (n < BOOK_SLOT_COUNT && entry.slot[n].move != 0) ++n;
-  return n;
-}
-
 bool holdsMove(const BookEntry& entry, int used, uint16_t move) {
   for (int i = 0; i < used; ++i)
     if (entry.slot[i].move == move) return true;
@@ -22,8 +16,8 @@ std::string keyOf(const BookEntry& entry) { return std::string(entry.key, strnle
 }  // namespace
 
 int mergeBookEntry(BookEntry& into, const BookEntry& from) {
-  int used = usedSlots(into), added = 0;
-  const int offered = usedSlots(from);
+  int used = usedBookSlots(into), added = 0;
+  const int offered = usedBookSlots(from);
   for (int i = 0; i < offered && used < BOOK_SLOT_COUNT; ++i) {
     if (holdsMove(into, used, from.slot[i].move)) continue;
     into.slot[used++] = from.slot[i];

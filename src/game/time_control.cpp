@@ -70,8 +70,6 @@ void capByClock(TimeBudget& budget, int64_t clockMs) {
   if (budget.targetMs > budget.maxMs) budget.targetMs = budget.maxMs;
 }
 
-int boundedInt(int64_t value, int64_t lo, int64_t hi) { return int(value < lo ? lo : value > hi ? hi : value); }
-
 }  // namespace
 
 bool parseLevel(const char* args) {
@@ -93,9 +91,9 @@ bool parseLevel(const char* args) {
     if (used == 0) return false;
     p += 1 + used;
   }
-  timeControl.baseSeconds.store(boundedInt(minutesMilli * 60 / 1000 + seconds, 0, MAX_BASE_SECONDS));
+  timeControl.baseSeconds.store(clampToInt(minutesMilli * 60 / 1000 + seconds, 0, MAX_BASE_SECONDS));
   while (isBlank(*p)) ++p;
-  if (readBoundedMs(p, &increment) > 0) timeControl.incrementMs.store(boundedInt(increment, 0, MAX_INCREMENT_MS));
+  if (readBoundedMs(p, &increment) > 0) timeControl.incrementMs.store(clampToInt(increment, 0, MAX_INCREMENT_MS));
   return true;
 }
 

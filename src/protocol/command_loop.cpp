@@ -50,7 +50,7 @@ constexpr int MAX_MEMORY_MEGABYTES = 1 << 20;
 int commandCount(const char* args, int lo, int hi) {
   int n = 0;
   if (readBoundedInt(args, &n) == 0) return 0;
-  return n < lo ? lo : n > hi ? hi : n;
+  return clampToInt(n, lo, hi);
 }
 
 void doMemory(const char* args) {

@@ -47,8 +47,6 @@ int buildBook(Game& game) {
 
 // ---- Bounded number readers: the values never overflow later arithmetic. ----
 
-int clampInt(long value, long lo, long hi) { return int(value < lo ? lo : value > hi ? hi : value); }
-
 // An integer as atoi reads it (0 when there is none), bounded to +-1e9.
 int readInteger(const char* text) {
   int value = 0;
@@ -63,7 +61,7 @@ double readDecimal(const char* text, double lo, double hi) {
   return value < lo ? lo : value > hi ? hi : value;
 }
 
-int boundedHashLog2(const char* text) { return clampInt(readInteger(text), 0, MAX_HASH_SIZE_LOG2); }
+int boundedHashLog2(const char* text) { return clampToInt(readInteger(text), 0, MAX_HASH_SIZE_LOG2); }
 
 int scoreOfPawns(double pawns) { return int(std::trunc(pawns * 400.0)); }
 
@@ -150,7 +148,7 @@ void parseConfigurationLine(const char* line) {
       engineState.drawScore.store(scoreOfPawns(readDecimal(value, -MAX_SCORE_PAWNS, MAX_SCORE_PAWNS)));
       break;
     case KEY_TB_CACHE_SIZE:
-      tablebaseCacheBytes = int32_t(clampInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+      tablebaseCacheBytes = int32_t(clampToInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
       break;
   }
 }
@@ -205,7 +203,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
           fflush(stdout);
           break;
         }
-        bookBuildSeconds = clampInt(seconds, 1, MAX_BATCH_SECONDS);
+        bookBuildSeconds = clampToInt(seconds, 1, MAX_BATCH_SECONDS);
         game.targetTime = game.maxTime = int64_t(bookBuildSeconds) * 1000;
         break;
       }

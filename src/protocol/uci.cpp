@@ -81,6 +81,17 @@ void collapseBlanks(const char* line, char* out, size_t size) {
 
 bool sameWord(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
+// Drops the blanks that end a text.
+void trimEnd(char* text) {
+  for (size_t n = strlen(text); n > 0 && isBlank(text[n - 1]);) text[--n] = '\0';
+}
+
+// Moves as UCI writes them: promotion letters in lower case.
+void lowerCase(char* text) {
+  for (char* c = text; *c; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output.
 
@@ -107,8 +118,7 @@ void printInfoString(const char* what, const char* detail) {
 // Coordinate text as UCI writes it: the promotion letter in lower case.
 void uciMoveText(Move move, char* buf) {
   coordinateText(move, buf);
-  for (char* c = buf; *c; ++c)
-    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+  lowerCase(buf);
 }
 
 // "cp N" or "mate N": moves to mate, negative when the engine is mated.
@@ -125,10 +135,8 @@ void scoreField(int score, char* buf, size_t size) {
 void printUciThinking(const ThinkingReport& r) {
   char pv[PV_TEXT_SIZE];
   snprintf(pv, sizeof pv, "%s", r.pv);
-  size_t n = strlen(pv);
-  while (n > 0 && pv[n - 1] == ' ') pv[--n] = '\0';
-  for (char* c = pv; *c; ++c)
-    if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+  trimEnd(pv);
+  lowerCase(pv);
   char score[32];
   scoreField(r.score, score, sizeof score);
   const uint64_t ms = r.elapsedMs;
@@ -199,7 +207,7 @@ void stopUciSearch() {
 void doUci(const char* engineName) {
   char name[ENGINE_NAME_LENGTH + 1];
   snprintf(name, sizeof name, "%s", engineName);
-  for (size_t n = strlen(name); n > 0 && name[n - 1] == ' ';) name[--n] = '\0';
+  trimEnd(name);
   const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
   printf("id name %s\nid author %s\n", name, AUTHOR);
   printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MB,
@@ -216,8 +224,6 @@ void doUci(const char* engineName) {
   printf("uciok\n");
   fflush(stdout);
 }
-
-int clampToInt(int64_t v, int64_t lo, int64_t hi) { return int(v < lo ? lo : v > hi ? hi : v); }
 
 // setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
 void doSetOption(const char* args) {
@@ -247,7 +253,7 @@ void doSetOption(const char* args) {
     return;
   }
   copyCut(value, text, sizeof text);
-  for (size_t n = strlen(text); n > 0 && isBlank(text[n - 1]);) text[--n] = '\0';
+  trimEnd(text);
   int64_t number = 0;
   const bool numeric = readLargeInt(text, &number) > 0;
   stopUciSearch();
@@ -329,27 +335,24 @@ void doPosition(Game& game, const char* line) {
                          (normal[lastLength] == '\0' || normal[lastLength] == ' ');
   const int phase = game.position.phase, misses = bookMissesLeft;
   char fault[TOKEN_SIZE + 64];
-  if (!replayPosition(game, normal + strlen("position"), fault, sizeof fault)) {
+  const bool accepted = replayPosition(game, normal + strlen("position"), fault, sizeof fault);
+  if (!accepted) {
     printInfoString("position refused", fault);
     // The last position replays as it did before; without one the game starts afresh.
-    char previousFault[TOKEN_SIZE + 64];
-    if (lastLength == 0 ||
-        !replayPosition(game, lastPosition + strlen("position"), previousFault, sizeof previousFault)) {
+    if (lastLength == 0 || !replayPosition(game, lastPosition + strlen("position"), fault, sizeof fault)) {
       resetToStartPosition(game);
       listGameMoves(game);
       lastPosition[0] = '\0';
     }
-    game.position.phase = phase;
-    bookMissesLeft = misses;
-    return;
   }
-  if (continues) {
+  // The same game as before (refused, or continued) keeps its phase and its misses.
+  if (!accepted || continues) {
     game.position.phase = phase;
     bookMissesLeft = misses;
   } else {
     bookMissesLeft = BOOK_MISS_LIMIT;
   }
-  snprintf(lastPosition, sizeof lastPosition, "%s", normal);
+  if (accepted) snprintf(lastPosition, sizeof lastPosition, "%s", normal);
 }
 
 struct GoLimits {

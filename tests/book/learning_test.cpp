@@ -133,12 +133,7 @@ TEST_F(BookLearningTest, TornAndRandomFilesAreWrittenOnlyInTheirRecords) {
   EXPECT_EQ(after.substr(2 * BOOK_ENTRY_SIZE), tail);
   EXPECT_EQ(storedSlot(1, 0), (BookMoveSlot{1, 2, mv("e2e4")}));
 
-  std::string noise(777, '\0');
-  uint32_t x = 88172645u;
-  for (char& ch : noise) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    ch = char(x);
-  }
+  const std::string noise = randomBytes(777, 88172645u);
   dir.write(BOOK_FILE_NAME, noise);
   learnFromResult(game, BOOK_POINTS_WIN, WHITE);
   EXPECT_EQ(bookBytes(), noise);

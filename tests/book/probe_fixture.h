@@ -14,6 +14,7 @@
 #include "book/book_file.h"
 #include "game/game.h"
 #include "game/position_key.h"
+#include "support/binary_text.h"
 #include "support/engine_process.h"
 #include "support/test_game.h"
 

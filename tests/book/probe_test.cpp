@@ -209,12 +209,7 @@ TEST_F(BookProbeTest, TornAndRandomFiles) {
   EXPECT_EQ(moveCode(list[0]), mv("e2e4"));
 
   // Random bytes, with a length that is no multiple of a record.
-  std::string noise(4321, '\0');
-  uint32_t x = 2463534242u;
-  for (char& ch : noise) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    ch = char(x);
-  }
+  const std::string noise = randomBytes(4321, 2463534242u);
   dir.write(BOOK_FILE_NAME, noise);
   bookMissesLeft = BOOK_MISS_LIMIT;
   rootList(game, list);
