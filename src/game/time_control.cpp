@@ -12,7 +12,8 @@ TimeControl timeControl;
 namespace {
 
 constexpr int64_t CONTROL_RESERVE_MS = 2000;     // kept back in a conventional control
-constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // kept back when there is an increment
+constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // kept back when there is an increment...
+constexpr int64_t RESERVE_BASE_SHARE = 10;       // ...but never more than a tenth of the base
 constexpr int SUDDEN_DEATH_MOVES = 40;           // share of the clock per move without increment
 constexpr int SHORT_BASE_SECONDS = 420;          // up to seven minutes: clock / 40, no reserve
 constexpr int64_t TENTH_MS = 100;
@@ -51,10 +52,18 @@ void allocateSuddenDeath(TimeBudget& budget, int64_t clockMs) {
   setBudget(budget, t, t > TENTH_MS ? t + share(t, 2) : t);
 }
 
+// The reserve kept with an increment: ten seconds, or a tenth of a shorter control's base, so
+// that a base of a few seconds is spent over the game rather than kept untouched.
+int64_t incrementReserve(int64_t incrementMs, int64_t baseMs) {
+  if (incrementMs == 0) return 0;
+  const int64_t byBase = baseMs / RESERVE_BASE_SHARE;
+  return byBase < INCREMENT_RESERVE_MS ? byBase : INCREMENT_RESERVE_MS;
+}
+
 // An increment or a long base: a fortieth of what is left above the reserve plus the
 // increment; on a clock inside the reserve, the increment alone.
-void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t clockMs) {
-  const int64_t reserve = incrementMs > 0 ? INCREMENT_RESERVE_MS : 0;
+void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t baseMs, int64_t clockMs) {
+  const int64_t reserve = incrementReserve(incrementMs, baseMs);
   const int64_t available = clockMs - reserve;
   const int64_t t = share(available, SUDDEN_DEATH_MOVES) + incrementMs;
   setBudget(budget, t, t + share(t, 2));
@@ -116,7 +125,7 @@ TimeBudget timeBudget(int plyIndex) {
   if (perMove > 0) setBudget(budget, perMove, perMove);
   else if (moves > 0) allocateConventional(budget, moves, movesLeft, baseMs, clockMs);
   else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(budget, clockMs);
-  else allocateWithIncrement(budget, incrementMs, clockMs);
+  else allocateWithIncrement(budget, incrementMs, baseMs, clockMs);
   // Until the front end sends a clock there is nothing to pay the budget from.
   if (clockMs != 0) capByClock(budget, clockMs);
   return budget;

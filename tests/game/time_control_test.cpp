@@ -125,10 +125,15 @@ TEST_F(TimeControlTest, ShortClocksAreNeverOverspent) {
       }
     }
   }
-  // 2 s + 0.02 s: the increment is what the engine spends once inside the reserve.
+  // 2 s + 0.02 s: the reserve is a tenth of the base, so 1.5 s on the clock still pays a
+  // fortieth of what lies above it, plus the increment.
   Game& game = allocate(" 0 0:02 0.02", 150);
-  EXPECT_EQ(game.targetTime, 20);
-  EXPECT_EQ(game.maxTime, 20);
+  EXPECT_EQ(game.targetTime, 52);
+  EXPECT_EQ(game.maxTime, 78);
+  // Inside that reserve, the increment alone.
+  Game& inside = allocate(" 0 0:02 0.02", 15);
+  EXPECT_EQ(inside.targetTime, 20);
+  EXPECT_EQ(inside.maxTime, 20);
 }
 
 TEST_F(TimeControlTest, FixedTimeAndDepth) {
