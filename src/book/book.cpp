@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "board/engine_state.h"
+#include "book/polyglot.h"
 #include "game/game.h"
+#include "game/log.h"
 #include "game/position_key.h"
 #include "platform/regular_file.h"
 
@@ -13,6 +15,54 @@ namespace {
 
 Game* boundGame = nullptr;           // set by the command loop before any search, read by the search thread
 char playBook[BOOK_PATH_SIZE] = "";  // written by the command loop between searches; "" the default
+
+void logBookNotice(const char* text) {
+  logText(text);
+  logText("\n");
+}
+BookNotice bookNotice = logBookNotice;  // set at start-up
+
+// A Polyglot play book is checked whole at its first probe; a book found unusable is not opened
+// again until a book is named anew. Owned by the search thread; reset by the command loop
+// between searches when the path changes.
+enum PolyglotVerdict { POLYGLOT_UNCHECKED, POLYGLOT_USABLE, POLYGLOT_REFUSED };
+struct PolyglotPlay {
+  PolyglotVerdict verdict = POLYGLOT_UNCHECKED;
+  bool illegalTold = false;
+};
+PolyglotPlay polyglotPlay;
+
+void tellBook(const char* what) {
+  char text[BOOK_PATH_SIZE + 128];
+  snprintf(text, sizeof text, "book %s %s", playBookPath(), what);
+  bookNotice(text);
+}
+
+// The Polyglot book's move for the game's position among the legal root moves, or 0.
+Move probePolyglotBook(const Game& game, const Move* rootMoves) {
+  if (polyglotPlay.verdict == POLYGLOT_REFUSED) return 0;
+  FILE* book = openRegularFile(playBookPath());
+  const char* fault = book ? nullptr : "cannot be opened as a file";
+  if (book && polyglotPlay.verdict == POLYGLOT_UNCHECKED) fault = polyglotFileFault(book);
+  if (fault) {
+    polyglotPlay.verdict = POLYGLOT_REFUSED;
+    tellBook(fault);
+    tellBook("is not used: the engine plays without a book");
+    if (book) fclose(book);
+    return 0;
+  }
+  polyglotPlay.verdict = POLYGLOT_USABLE;
+  PolyglotEntry entries[POLYGLOT_MAX_CHOICES];
+  const int count = findPolyglotEntries(book, polyglotGameKey(game), entries, POLYGLOT_MAX_CHOICES);
+  fclose(book);
+  int illegal = 0;
+  const Move move = choosePolyglotMove(entries, count, game, rootMoves, &illegal);
+  if (illegal > 0 && !polyglotPlay.illegalTold) {
+    polyglotPlay.illegalTold = true;
+    tellBook("holds moves illegal in their position: they are never played");
+  }
+  return move;
+}
 
 }  // namespace
 
@@ -40,6 +90,7 @@ const char* playBookPath() { return playBook[0] ? playBook : BOOK_FILE_NAME; }
 
 bool setPlayBookPath(const char* path) {
   if (strlen(path) >= sizeof playBook) return false;
+  if (strcmp(path, playBook) != 0) polyglotPlay = PolyglotPlay{};
   snprintf(playBook, sizeof playBook, "%s", path);
   return true;
 }
@@ -58,13 +109,16 @@ uint16_t probeBook(const Game& game) {
 
 bool tryBookMove(Game& game, Move* rootMoves) {
   if (bookDisabled || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
-  const uint16_t move = probeBook(game);
+  // A Polyglot book's move is a root move already, matched whole; the native book's by its squares.
+  const bool polyglot = isPolyglotPath(playBookPath());
+  const Move move = polyglot ? probePolyglotBook(game, rootMoves) : probeBook(game);
   if (move == 0) {
     --bookMissesLeft;
     return false;
   }
   for (Move* e = rootMoves; *e != 0; ++e) {
-    if (isIllegalEntry(*e) || (*e & MOVE_SQUARES_MASK) != (move & MOVE_SQUARES_MASK)) continue;
+    const bool same = polyglot ? moveCode(*e) == move : (*e & MOVE_SQUARES_MASK) == (move & MOVE_SQUARES_MASK);
+    if (isIllegalEntry(*e) || !same) continue;
     const Move found = *e;
     *e = rootMoves[0];
     rootMoves[0] = found;
@@ -73,6 +127,8 @@ bool tryBookMove(Game& game, Move* rootMoves) {
   }
   return false;
 }
+
+void setBookNotice(BookNotice notice) { bookNotice = notice ? notice : logBookNotice; }
 
 void bindBookGame(Game* game) { boundGame = game; }
 

@@ -23,7 +23,11 @@ constexpr int BOOK_PATH_SIZE = 1024;
 const char* playBookPath();
 // False, and the path unchanged, when the text does not fit BOOK_PATH_SIZE.
 bool setPlayBookPath(const char* path);
-// The book move for the game's current position from the play book, or 0.
+// A play book whose name ends in ".bin" is a Polyglot book, read only.
+// Where a faulty book is reported, once: a line without its newline (the log by default).
+using BookNotice = void (*)(const char* text);
+void setBookNotice(BookNotice notice);
+// The book move for the game's current position from the native play book, or 0.
 uint16_t probeBook(const Game& game);
 // Puts the game's book move first in rootMoves and records its ply in lastBookPly. False when
 // the book is off (disabled, out of misses, analysis mode), has no move (one miss), or its move

@@ -6,6 +6,7 @@
 #include "board/movegen.h"
 #include "book/book.h"
 #include "book/book_file.h"
+#include "book/polyglot.h"
 #include "game/game.h"
 #include "game/position_key.h"
 
@@ -47,7 +48,8 @@ void updateBookStats(const char* key, uint16_t move, int points) {
 }
 
 void learnFromResult(const Game& game, int points, int engineSide) {
-  if (!game.standardStart) return;
+  // Polyglot books are read, never learned into.
+  if (!game.standardStart || isPolyglotPath(playBookPath())) return;
   const int last = game.lastBookPly < game.plyIndex ? game.lastBookPly : game.plyIndex;
   Position position{};
   setStartPieces(position);

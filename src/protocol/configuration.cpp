@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "board/engine_state.h"
+#include "book/book.h"
 #include "book/build.h"
 #include "egtb/probe.h"
 #include "files/line_reader.h"
@@ -75,7 +76,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK };
 
 struct KeyWord {
   const char* word;
@@ -88,6 +89,7 @@ constexpr KeyWord configKeys[] = {
     {"TABLEBASE", KEY_TABLEBASE},
     {"NULLEVAL", KEY_NULLEVAL},
     {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
+    {"BOOK", KEY_BOOK},
 };
 
 void printFileFailure() {
@@ -106,6 +108,20 @@ void takeTablebaseDirectory(const char* value) {
   setTablebaseDirectory(text);
 }
 
+bool takeBookPath(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  char text[BOOK_PATH_SIZE + 1];
+  snprintf(text, sizeof text, "%s", value);
+  size_t n = strlen(text);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  text[n] = '\0';
+  if (strlen(value) > sizeof text - 1 || !setPlayBookPath(text)) {
+    fprintf(stderr, "book path longer than %d characters ignored\n", BOOK_PATH_SIZE - 1);
+    return false;
+  }
+  return true;
+}
+
 void initConfiguredTablebases() {
   if (tablebasesReady) closeTablebases();
   initTablebases(tablebaseDirectory, tablebaseCacheBytes);
@@ -116,6 +132,7 @@ void resetConfiguration() {
   hashSizeLog2 = 0;
   tablebaseDirectory[0] = '\0';
   tablebaseCacheBytes = 0;
+  setPlayBookPath("");
   engineState.drawScore.store(0);
   bookBuildSeconds = 5;
   bookScoreThreshold = 160;
@@ -150,6 +167,7 @@ void parseConfigurationLine(const char* line) {
     case KEY_TB_CACHE_SIZE:
       tablebaseCacheBytes = int32_t(clampToInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
       break;
+    case KEY_BOOK: takeBookPath(value); break;
   }
 }
 
@@ -174,6 +192,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
     const char* value = arg + 2;
     switch (arg[1]) {
       case '0': bookBuildSwitch = 1; break;
+      case 'b': takeBookPath(value); break;
       case 'd': setTablebaseDirectory(value); break;
       case 'f':
         if (!tablesAllocated) {

@@ -35,6 +35,9 @@ void readConfiguration();
 // Takes the text after TABLEBASE= (or a front end's tablebase path) as tablebaseDirectory:
 // blanks and tabs before it and a final newline are dropped; a text too long is refused.
 void takeTablebaseDirectory(const char* value);
+// Takes the text after BOOK= (or -b, or a front end's book option) as the play book: blanks at
+// its ends dropped, "" the default book; false, the book unchanged, when the text is too long.
+bool takeBookPath(const char* value);
 // Initialises the tablebases with tablebaseDirectory and tablebaseCacheBytes, closing
 // tables opened before.
 void initConfiguredTablebases();

@@ -266,7 +266,7 @@ void doSetOption(const char* args) {
   } else if (sameWord(name, "OwnBook")) {
     bookDisabled = sameWord(text, "false") ? 1 : 0;
   } else if (sameWord(name, "BookFile")) {
-    if (!setPlayBookPath(text)) printInfoString("option value too long", name);
+    if (!takeBookPath(text)) printInfoString("option value too long", name);
   } else if (sameWord(name, "GaviotaTbPath")) {
     takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
     initConfiguredTablebases();
@@ -472,9 +472,17 @@ bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
   return true;
 }
 
+// A faulty book is told to the front end as well as to the log.
+void tellBookNotice(const char* text) {
+  logText(text);
+  logText("\n");
+  printInfoString(text, "");
+}
+
 }  // namespace
 
 int runUciLoop(Game& game, const char* engineName) {
+  setBookNotice(tellBookNotice);
   // The search's lines in UCI form, and always: UCI has no switch for them.
   setThinkingPrinter(printUciThinking);
   engineState.postThinking.store(1);

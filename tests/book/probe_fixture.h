@@ -51,6 +51,14 @@ inline std::string gameKey(const Game& game) {
   return key;
 }
 
+// A root list in the game's order with its scores cleared, as the search hands it over.
+inline int rootList(const Game& game, Move* list) {
+  int n = 0;
+  for (const Move* e = game.moveList; *e; ++e) list[n++] = moveCode(*e);
+  list[n] = 0;
+  return n;
+}
+
 // Plays coordinate moves separated by blanks on a new test game.
 inline Game& gameAfter(const char* moves) {
   Game& game = testGame();

@@ -16,14 +16,6 @@ using namespace booktest;
 
 namespace {
 
-// A root list in the game's order with its scores cleared, as the search hands it over.
-int rootList(const Game& game, Move* list) {
-  int n = 0;
-  for (const Move* e = game.moveList; *e; ++e) list[n++] = moveCode(*e);
-  list[n] = 0;
-  return n;
-}
-
 int probeCalls = 0;
 bool countingProbe(Move*) {
   ++probeCalls;
