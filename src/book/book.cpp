@@ -9,6 +9,7 @@
 #include "game/game.h"
 #include "game/log.h"
 #include "game/position_key.h"
+#include "platform/data_files.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -32,22 +33,18 @@ struct PolyglotPlay {
 };
 PolyglotPlay polyglotPlay;
 
-void tellBook(const char* what) {
-  char text[BOOK_PATH_SIZE + 128];
-  snprintf(text, sizeof text, "book %s %s", playBookPath(), what);
-  bookNotice(text);
-}
-
 // The Polyglot book's move for the game's position among the legal root moves, or 0.
 Move probePolyglotBook(const Game& game, const Move* rootMoves) {
   if (polyglotPlay.verdict == POLYGLOT_REFUSED) return 0;
-  FILE* book = openRegularFile(playBookPath());
+  char path[DATA_PATH_SIZE];
+  playBookFile(path, sizeof path);
+  FILE* book = openRegularFile(path);
   const char* fault = book ? nullptr : "cannot be opened as a file";
   if (book && polyglotPlay.verdict == POLYGLOT_UNCHECKED) fault = polyglotFileFault(book);
   if (fault) {
     polyglotPlay.verdict = POLYGLOT_REFUSED;
-    tellBook(fault);
-    tellBook("is not used: the engine plays without a book");
+    tellPlayBook(fault);
+    tellPlayBook("is not used: the engine plays without a book");
     if (book) fclose(book);
     return 0;
   }
@@ -59,7 +56,7 @@ Move probePolyglotBook(const Game& game, const Move* rootMoves) {
   const Move move = choosePolyglotMove(entries, count, game, rootMoves, &illegal);
   if (illegal > 0 && !polyglotPlay.illegalTold) {
     polyglotPlay.illegalTold = true;
-    tellBook("holds moves illegal in their position: they are never played");
+    tellPlayBook("holds moves illegal in their position: they are never played");
   }
   return move;
 }
@@ -95,9 +92,13 @@ bool setPlayBookPath(const char* path) {
   return true;
 }
 
+void playBookFile(char* out, size_t size) { findEngineFile(playBookPath(), out, size); }
+
 uint16_t probeBook(const Game& game) {
   // Only a regular file: a path a front end names may be anything.
-  FILE* book = openRegularFile(playBookPath());
+  char path[DATA_PATH_SIZE];
+  playBookFile(path, sizeof path);
+  FILE* book = openRegularFile(path);
   if (!book) return 0;
   char key[POSITION_KEY_SIZE];
   makePositionKey(game, key, sizeof key);
@@ -126,6 +127,12 @@ bool tryBookMove(Game& game, Move* rootMoves) {
     return true;
   }
   return false;
+}
+
+void tellPlayBook(const char* what) {
+  char text[BOOK_PATH_SIZE + 128];
+  snprintf(text, sizeof text, "book %s %s", playBookPath(), what);
+  bookNotice(text);
 }
 
 void setBookNotice(BookNotice notice) { bookNotice = notice ? notice : logBookNotice; }

@@ -1,6 +1,7 @@
 // The opening book in play: the probe of the game's position, the weighted choice among the
 // stored moves, and the root's use of it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
@@ -23,10 +24,15 @@ constexpr int BOOK_PATH_SIZE = 1024;
 const char* playBookPath();
 // False, and the path unchanged, when the text does not fit BOOK_PATH_SIZE.
 bool setPlayBookPath(const char* path);
+// The play book's file: a relative name is looked for in the working directory, then the
+// user's folder, then the installed one.
+void playBookFile(char* out, size_t size);
 // A play book whose name ends in ".bin" is a Polyglot book, read only.
 // Where a faulty book is reported, once: a line without its newline (the log by default).
 using BookNotice = void (*)(const char* text);
 void setBookNotice(BookNotice notice);
+// Tells "book <name> <what>" through the notice.
+void tellPlayBook(const char* what);
 // The book move for the game's current position from the native play book, or 0.
 uint16_t probeBook(const Game& game);
 // Puts the game's book move first in rootMoves and records its ply in lastBookPly. False when

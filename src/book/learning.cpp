@@ -1,5 +1,6 @@
 #include "book/learning.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,11 +10,16 @@
 #include "book/polyglot.h"
 #include "game/game.h"
 #include "game/position_key.h"
+#include "platform/data_files.h"
 
 namespace {
 
 constexpr uint16_t GAMES_SATURATED = 0xFFFF;
 constexpr uint16_t POINTS_RAISED_UP_TO = 0xFFFD;  // a win's 2 points still fit below 0xFFFF
+
+// Set once a book could be read but not written (an installed one): no learning for the run.
+// Owned by the command loop.
+bool learningOff = false;
 
 // The en-passant square the game would record for `move` made on `position`.
 int replayEpSquare(const Position& position, Move move) {
@@ -32,8 +38,17 @@ void makeReplayKey(const Position& position, int side, int epSquare, char* out, 
 }
 
 void updateBookStats(const char* key, uint16_t move, int points) {
-  FILE* book = fopen(playBookPath(), "rb+");
-  if (!book) return;
+  if (learningOff) return;
+  char path[DATA_PATH_SIZE];
+  playBookFile(path, sizeof path);
+  FILE* book = fopen(path, "rb+");
+  if (!book) {
+    if (errno == EACCES || errno == EROFS || errno == EPERM) {
+      learningOff = true;
+      tellPlayBook("cannot be written: no learning for this run");
+    }
+    return;
+  }
   BookEntry entry;
   if (findBookEntry(book, key, entry)) {
     for (BookMoveSlot& slot : entry.slot) {

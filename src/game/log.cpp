@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/notation.h"
+#include "platform/data_files.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -15,8 +16,11 @@ void openLog(const char* programPath) {
   const char* slash = strrchr(programPath, '/');
   const char* base = slash ? slash + 1 : programPath;
   if (*base == '\0') base = "quillon";
-  char name[4096];
-  snprintf(name, sizeof name, "%s.log", base);
+  // The working directory when it may be written to, else the user's state folder.
+  char folder[DATA_PATH_SIZE] = ".";
+  if (!workingDirectoryWritable() && !userStateDirectory(folder, sizeof folder)) return;
+  char name[DATA_PATH_SIZE + 256];
+  snprintf(name, sizeof name, "%s/%s.log", folder, base);
   logStream = openRegularFileForAppend(name);
 }
 

@@ -8,7 +8,8 @@ struct Game;
 
 // Opens "<base name>.log" in the working directory for appending, named after the
 // program's base name ("/usr/games/quillon" writes "./quillon.log"), so that each
-// engine folder keeps its own log. The engine runs without a log if that fails.
+// engine folder keeps its own log; in the user's state folder when the working directory
+// may not be written to. The engine runs without a log if that fails.
 void openLog(const char* programPath);
 void closeLog();
 void flushLog();

@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/number_text.h"
 #include "game/thinking.h"
+#include "platform/data_files.h"
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
 #include "search/ttable.h"
@@ -180,7 +181,11 @@ void readConfigurationFile(const char* path) {
   fclose(file);
 }
 
-void readConfiguration() { readConfigurationFile("quillon.cfg"); }
+void readConfiguration() {
+  char path[DATA_PATH_SIZE];
+  findEngineFile(CONFIG_FILE_NAME, path, sizeof path);
+  readConfigurationFile(path);
+}
 
 int applyConfiguration(Game& game, int argc, char** argv) {
   readConfiguration();

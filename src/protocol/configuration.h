@@ -4,6 +4,7 @@
 
 struct Game;
 
+constexpr const char* CONFIG_FILE_NAME = "quillon.cfg";
 constexpr int CONFIG_LINE_PIECE = 126;          // the file is read in pieces of 126 characters
 constexpr int TABLEBASE_DIRECTORY_SIZE = 1024;  // longest accepted directory text, terminator included
 constexpr int MAX_BATCH_SECONDS = 1000000;      // -t beyond this is cut to it (tenths and ms stay in range)
@@ -30,7 +31,7 @@ void resetConfiguration();
 void parseConfigurationLine(const char* line);
 // Reads a configuration file; a missing file, or one that is not a regular file, leaves the defaults.
 void readConfigurationFile(const char* path);
-// Reads "quillon.cfg" from the working directory.
+// Reads "quillon.cfg" from the working directory, else the user's folder, else the installed one.
 void readConfiguration();
 // Takes the text after TABLEBASE= (or a front end's tablebase path) as tablebaseDirectory:
 // blanks and tabs before it and a final newline are dropped; a text too long is refused.

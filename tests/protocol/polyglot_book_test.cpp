@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <filesystem>
+
 #include "support/engine_session.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -43,6 +46,19 @@ TEST(PolyglotBook, NamedByTheConfigurationOrTheCommandLine) {
     // The fixture's only White first moves.
     EXPECT_TRUE(move == "e2e4" || move == "a2a4") << move;
   }
+}
+
+// An engine started in an empty folder finds its configuration and book in the user's folder.
+TEST(PolyglotBook, FoundInTheUsersFolder) {
+  TempDir home, work;
+  std::filesystem::create_directories(home.path + "/quillon");
+  home.copyFixture(FIXTURE, "quillon/book.bin");
+  home.write("quillon/quillon.cfg", "BOOK = book.bin\n");
+  ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+  EngineSession s(work.path);
+  ASSERT_TRUE(s.started);
+  const std::string move = firstMove(s);
+  EXPECT_TRUE(move == "e2e4" || move == "a2a4") << move;
 }
 
 TEST(PolyglotBook, AFaultyBookIsToldOnceAndTheEnginePlaysOn) {
