@@ -18,6 +18,7 @@
 #include "protocol/configuration.h"
 #include "protocol/edit_mode.h"
 #include "protocol/status.h"
+#include "protocol/xboard_options.h"
 #include "search/driver.h"
 #include "search/ttable.h"
 
@@ -138,7 +139,7 @@ enum CommandId {
   CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
-  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_QUIET
+  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_QUIET
 };
 // clang-format on
 
@@ -157,13 +158,13 @@ constexpr Command commands[] = {
     {"ACCEPTED", PREFIX, CMD_ACCEPTED}, {"RESULT", PREFIX, CMD_RESULT},  {"PING", PREFIX, CMD_PING},
     // Protocol version 2 commands beyond the engine's own set.
     {"SETBOARD ", PREFIX, CMD_SETBOARD}, {"MEMORY ", PREFIX, CMD_MEMORY},   {"SD ", PREFIX, CMD_SD},
-    {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},
+    {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},  {"OPTION", PREFIX, CMD_OPTION},
     // Sent by front ends as a matter of course; the engine has nothing to say to them.
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
     {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},        {"VARIANT", PREFIX, CMD_QUIET},
     {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
-    {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},
+    {"CORES", PREFIX, CMD_QUIET},
 };
 // clang-format on
 
@@ -252,9 +253,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
       printf(
-          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 egt=\"gaviota\" "
-          "done=1\n",
+          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 egt=\"gaviota\"\n",
           loop.engineName);
+      announceXboardOptions();
+      printf("feature done=1\n");
       fflush(stdout);
       break;
     case CMD_NAME: doName(line + 4); break;
@@ -274,6 +276,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
     case CMD_ST: timeControl.msPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE) * 1000); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;
+    case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
     case CMD_QUIET: break;
     default: doMove(game, loop, line); break;
   }

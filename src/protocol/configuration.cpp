@@ -18,6 +18,7 @@
 #include "game/thinking.h"
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -75,7 +76,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_SEARCH };
 
 struct KeyWord {
   const char* word;
@@ -88,7 +89,19 @@ constexpr KeyWord configKeys[] = {
     {"TABLEBASE", KEY_TABLEBASE},
     {"NULLEVAL", KEY_NULLEVAL},
     {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
+    {"SEARCH", KEY_SEARCH},
 };
+
+// A search style by name, up to a comment or the line's end; an unknown one keeps the
+// style in force.
+constexpr int STYLE_TEXT_SIZE = 32;
+
+void takeSearchStyle(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  char text[STYLE_TEXT_SIZE];
+  snprintf(text, sizeof text, "%.*s", int(strcspn(value, ";\r\n")), value);
+  if (!setSearchStyle(text)) fprintf(stderr, "unknown search style ignored: %s\n", text);
+}
 
 void printFileFailure() {
   printf("fichier??\n");
@@ -124,6 +137,7 @@ void resetConfiguration() {
   bookFromPgn = 0;
   bookBuildProgress = 0;
   bookSourceFile = nullptr;
+  searchStyle.store(DEFAULT_SEARCH_STYLE);
 }
 
 void parseConfigurationLine(const char* line) {
@@ -150,6 +164,7 @@ void parseConfigurationLine(const char* line) {
     case KEY_TB_CACHE_SIZE:
       tablebaseCacheBytes = int32_t(clampToInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
       break;
+    case KEY_SEARCH: takeSearchStyle(value); break;
   }
 }
 
@@ -208,6 +223,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
         break;
       }
       case 's': bookBuildProgress = 1; break;
+      case 'S': takeSearchStyle(value); break;
       case 'v':
         bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_THRESHOLD_PAWNS, MAX_THRESHOLD_PAWNS));
         break;

@@ -13,6 +13,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 namespace {
@@ -313,6 +314,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     clearKillers();
   }
   searchState.rootSide = side;
+  searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);

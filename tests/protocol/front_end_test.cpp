@@ -154,7 +154,9 @@ TEST(FrontEnd, NoMoveAfterADrawByTheOpponentsMove) {
 // Commands every front end sends are answered as the protocol defines, or quietly.
 TEST(FrontEnd, ProtocolCommandsAreAnsweredQuietly) {
   Session s;
-  EXPECT_EQ(s.say({"xboard", "protover 2"}).size(), 1u);
+  const Lines features = s.say({"xboard", "protover 2"});
+  ASSERT_FALSE(features.empty());
+  EXPECT_EQ(features.back(), "feature done=1");
   EXPECT_EQ(s.say({"new", "random", "computer", "hint", "bk", "draw", "rating 2000 1800", "ics -", "memory 64", "sd 4",
                    "st 1", "accepted setboard", "rejected usermove", "egtpath gaviota /tmp", "egtpath nalimov /tmp",
                    "cores 2"}),

@@ -105,6 +105,18 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(finishEngine(s.e), 0);
 }
 
+TEST(Uci, SearchStyleOption) {
+  Uci s;
+  const std::string selective = "option name Search type combo default selective var classic var selective";
+  EXPECT_EQ(countPrefix(s.handshake, selective), 1);
+  EXPECT_EQ(s.say({"setoption name Search value classic"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), "option name Search type combo default classic var classic var selective"), 1);
+  EXPECT_EQ(s.say({"setoption name Search value fast"}), Lines{"info string unknown option or value: Search"});
+  EXPECT_EQ(s.say({"setoption name Search value Selective"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), selective), 1);
+  EXPECT_EQ(finishEngine(s.e), 0);
+}
+
 // Each game replayed move by move holds the position its FEN describes: castling on both
 // wings, en passant (the right after the double step and the capture), promotions.
 TEST(Uci, PositionsReplayEveryKindOfMove) {
