@@ -263,13 +263,15 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
 }
 
 void printSearchStatus() {
-  char move[8];
-  coordinateText(Move(display.currentRootMove.load(std::memory_order_relaxed)), move);
-  printf("stat01: %d %llu %d %d %d %s\n",
+  char move[8] = "";
+  // Before the first root move is searched there is no move to name.
+  const Move current = Move(display.currentRootMove.load(std::memory_order_relaxed));
+  if (current != 0) coordinateText(current, move);
+  printf("stat01: %d %llu %d %d %d%s%s\n",
          int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
          static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
          display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
-         display.rootMoveCount.load(std::memory_order_relaxed), move);
+         display.rootMoveCount.load(std::memory_order_relaxed), move[0] ? " " : "", move);
   fflush(stdout);
 }
 

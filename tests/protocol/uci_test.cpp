@@ -159,7 +159,10 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
        {"position startpos moves e2e4 e7e5 e1e3", "position fen rnbqkbnr/pppppppp/8/8 w", "position fen", "position",
         "position sideways", "position startpos e2e4", "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen k7/8/8/8/8/8/8/K6R w - - 0 1 moves h1h8 a8a7 h8h9",
-        "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3"}) {
+        "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3",
+        // Pawns on the first or last rank.
+        "position fen pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1", "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1"}) {
     EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
     EXPECT_EQ(s.key(), afterE4) << bad;
   }
