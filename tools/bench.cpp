@@ -1,10 +1,12 @@
-// quillon-bench [DEPTH]: searches a fixed list of positions, each to DEPTH with a
-// fresh table, and prints nodes, time and nodes per second per position and in
-// total, then the pawn cache's probes and hits over the run. The node counts depend
-// only on the binary, never on the clock.
+// quillon-bench [--search STYLE] [DEPTH]: searches a fixed list of positions, each to
+// DEPTH with a fresh table, and prints nodes, time and nodes per second per position and
+// in total, then the pawn cache's probes and hits over the run. Without --search it runs
+// both styles, classic first, each with its own totals. The node counts depend only on
+// the binary, never on the clock.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/engine_state.h"
 #include "eval/pawn_cache.h"
@@ -12,6 +14,7 @@
 #include "game/game.h"
 #include "game/thinking.h"
 #include "search/driver.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 namespace {
@@ -51,26 +54,8 @@ const char* const benchPositions[] = {
 };
 constexpr int BENCH_DEFAULT_DEPTH = 9;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int depth = BENCH_DEFAULT_DEPTH;
-  if (argc > 1) {
-    char* end = nullptr;
-    const long d = strtol(argv[1], &end, 10);
-    if (*end != '\0' || d < 1 || d > 30) {
-      fprintf(stderr, "usage: quillon-bench [DEPTH]  (DEPTH 1 to 30)\n");
-      return 2;
-    }
-    depth = int(d);
-  }
-  static Game game;
-  initGame(game);
-  if (allocateTables(0) < 0) {
-    fprintf(stderr, "quillon-bench: cannot allocate the tables\n");
-    return 1;
-  }
-  engineState.postThinking.store(0);
+// Searches every bench position in the style in force and prints the lines and totals.
+int benchStyle(Game& game, int depth) {
   uint64_t totalNodes = 0;
   double totalSeconds = 0;
   int index = 0;
@@ -99,6 +84,43 @@ int main(int argc, char** argv) {
   printf("total time %.3f s\n", totalSeconds);
   printf("total nodes %llu\n", static_cast<unsigned long long>(totalNodes));
   printf("nodes per second %.0f\n", totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0.0);
+  return 0;
+}
+
+int usage() {
+  fprintf(stderr, "usage: quillon-bench [--search classic|selective] [DEPTH]  (DEPTH 1 to 30)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int depth = BENCH_DEFAULT_DEPTH;
+  int style = -1;  // both
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--search") == 0) {
+      if (i + 1 >= argc || !parseSearchStyle(argv[i + 1], &style)) return usage();
+      ++i;
+      continue;
+    }
+    char* end = nullptr;
+    const long d = strtol(argv[i], &end, 10);
+    if (*end != '\0' || d < 1 || d > 30) return usage();
+    depth = int(d);
+  }
+  static Game game;
+  initGame(game);
+  if (allocateTables(0) < 0) {
+    fprintf(stderr, "quillon-bench: cannot allocate the tables\n");
+    return 1;
+  }
+  engineState.postThinking.store(0);
+  for (int s = SEARCH_CLASSIC; s <= SEARCH_SELECTIVE; ++s) {
+    if (style >= 0 && s != style) continue;
+    searchStyle.store(s);
+    if (style < 0) printf("search %s\n", searchStyleName(s));
+    if (benchStyle(game, depth) != 0) return 1;
+  }
   const PawnCacheCounters& pawns = pawnCacheCounters;
   printf("pawn cache probes %llu hits %llu (%.1f%%)\n", static_cast<unsigned long long>(pawns.probes),
          static_cast<unsigned long long>(pawns.hits),

@@ -42,6 +42,17 @@ void swapSlots(Game& game, int a, int b) {
   if (sa >= 0) g.board[sa] = b;
 }
 
+// A pawn on the first or last rank: no game reaches it, and the generators would move it
+// off the board's edge.
+bool pawnOnBackRank(const GameBoard& b) {
+  for (int slot = 0; slot < 32; ++slot) {
+    const int square = b.pieceSquare[slot];
+    if (square < 0 || (b.pieceKind[slot] != WHITE_PAWN && b.pieceKind[slot] != BLACK_PAWN)) continue;
+    if (rankOf(square) == 0 || rankOf(square) == 7) return true;
+  }
+  return false;
+}
+
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 bool atEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
@@ -179,7 +190,7 @@ int finishSetup(Game& game, int side) {
   game.hasSetupText = 1;
 
   exportPosition(game, game.position);
-  const uint32_t r = makeSideMove(1 - side, game.moveList, 0, &game.position);
+  const uint32_t r = pawnOnBackRank(b) ? MOVE_ILLEGAL : makeSideMove(1 - side, game.moveList, 0, &game.position);
   if (r & MOVE_ILLEGAL) {
     game.moveList[0] = 0;  // the generator leaves the list untouched
     game.resultState = RESULT_ILLEGAL_SETUP;

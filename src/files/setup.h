@@ -16,7 +16,8 @@ int placePawn(Game& game, int colour, int square);
 void removeMan(Game& game, int square);
 // Castling states from the placement.
 void inferCastling(Game& game);
-// Ends a set-up with `side` to move; returns 0 or MOVE_ILLEGAL when the side not to move is in check.
+// Ends a set-up with `side` to move; returns 0, or MOVE_ILLEGAL when the side not to move is in
+// check or a pawn stands on the first or last rank.
 int finishSetup(Game& game, int side);
 // Marks a set-up that could not be completed: no moves, no thinking, until NEW or a valid set-up.
 void failSetup(Game& game);

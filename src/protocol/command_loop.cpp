@@ -18,6 +18,7 @@
 #include "protocol/configuration.h"
 #include "protocol/edit_mode.h"
 #include "protocol/status.h"
+#include "protocol/xboard_options.h"
 #include "search/driver.h"
 #include "search/ttable.h"
 
@@ -35,6 +36,33 @@ void doGo(Game& game, LoopState& loop) {
   allocateTime(game);
   engineState.searchRunning.store(1);
   if (!startSearchThread(game, &loop.searchResult)) engineState.searchRunning.store(0);
+}
+
+// After a refused set-up there is nothing to search: GO and ANALYZE say so instead of
+// keeping the front end waiting. No search runs in that state, so the game is not being
+// written while it is read here.
+bool refusedForIllegalSetup(const Game& game, const char* command) {
+  if (engineState.searchRunning.load() || game.resultState != RESULT_ILLEGAL_SETUP) return false;
+  printf("Error (illegal position): %s\n", command);
+  fflush(stdout);
+  return true;
+}
+
+void tellIfIllegalSetup(const Game& game) {
+  if (game.resultState != RESULT_ILLEGAL_SETUP) return;
+  printf("tellusererror Illegal position\n");
+  fflush(stdout);
+}
+
+// Only normal chess is played: any other variant is refused, the game stays normal chess.
+void doVariant(const char* line, const char* received) {
+  const char* name = line + strlen("VARIANT");
+  while (*name == ' ' || *name == '\t') ++name;
+  size_t n = strlen(name);
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
+  if (n == strlen("NORMAL") && strncmp(name, "NORMAL", n) == 0) return;
+  printf("Error (unsupported variant): %s\n", received);
+  fflush(stdout);
 }
 
 void doLevel(const char* args) {
@@ -138,7 +166,8 @@ enum CommandId {
   CMD_GO, CMD_FORCE, CMD_STOP, CMD_UNDO, CMD_REMOVE, CMD_LEVEL, CMD_TIME, CMD_OTIM, CMD_EXIT, CMD_WHITE,
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
-  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_QUIET
+  CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_VARIANT,
+  CMD_QUIET
 };
 // clang-format on
 
@@ -157,13 +186,14 @@ constexpr Command commands[] = {
     {"ACCEPTED", PREFIX, CMD_ACCEPTED}, {"RESULT", PREFIX, CMD_RESULT},  {"PING", PREFIX, CMD_PING},
     // Protocol version 2 commands beyond the engine's own set.
     {"SETBOARD ", PREFIX, CMD_SETBOARD}, {"MEMORY ", PREFIX, CMD_MEMORY},   {"SD ", PREFIX, CMD_SD},
-    {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},
+    {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},  {"OPTION", PREFIX, CMD_OPTION},
+    {"VARIANT", PREFIX, CMD_VARIANT},
     // Sent by front ends as a matter of course; the engine has nothing to say to them.
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
-    {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},        {"VARIANT", PREFIX, CMD_QUIET},
+    {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},
     {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
-    {"CORES", PREFIX, CMD_QUIET},       {"OPTION", PREFIX, CMD_QUIET},
+    {"CORES", PREFIX, CMD_QUIET},
 };
 // clang-format on
 
@@ -186,7 +216,9 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
   snprintf(line, sizeof line, "%s", received);
   upperCaseLine(line);
   switch (findCommand(line)) {
-    case CMD_GO: doGo(game, loop); break;
+    case CMD_GO:
+      if (!refusedForIllegalSetup(game, received)) doGo(game, loop);
+      break;
     case CMD_FORCE:
       abandonSearch();
       loop.forceMode = 1;
@@ -204,7 +236,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       break;
     case CMD_WHITE: loop.engineSide = 1; break;
     case CMD_BLACK: loop.engineSide = 0; break;
-    case CMD_STATUS: printStatusLine(); break;
+    case CMD_STATUS: printStatusLine(game); break;
     case CMD_POST: engineState.postThinking.store(1); break;
     case CMD_NOPOST: engineState.postThinking.store(0); break;
     case CMD_HARD: engineState.ponderEnabled.store(1); break;
@@ -228,11 +260,12 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_ANALYZE:
       stopSearch();
       engineState.analyzeMode.store(1);
-      doGo(game, loop);
+      if (!refusedForIllegalSetup(game, received)) doGo(game, loop);
       break;
     case CMD_EDIT:
       abandonSearch();
       runEditMode(game);
+      tellIfIllegalSetup(game);
       break;
     case CMD_POSITION: {
       abandonSearch();
@@ -252,9 +285,11 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
       printf(
-          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 memory=1 egt=\"gaviota\" "
-          "done=1\n",
+          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
+          "memory=1 egt=\"gaviota\"\n",
           loop.engineName);
+      announceXboardOptions();
+      printf("feature done=1\n");
       fflush(stdout);
       break;
     case CMD_NAME: doName(line + 4); break;
@@ -269,11 +304,15 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       // The FEN keeps its case: it tells White men from Black ones.
       abandonSearch();
       setupFromBoardFen(game, received + 9);
+      tellIfIllegalSetup(game);
+      if (engineState.analyzeMode.load()) doGo(game, loop);
       break;
     case CMD_MEMORY: doMemory(line + 7); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
     case CMD_ST: timeControl.msPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE) * 1000); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;
+    case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
+    case CMD_VARIANT: doVariant(line, received); break;
     case CMD_QUIET: break;
     default: doMove(game, loop, line); break;
   }

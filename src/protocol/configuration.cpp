@@ -20,6 +20,7 @@
 #include "platform/data_files.h"
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -77,7 +78,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH };
 
 struct KeyWord {
   const char* word;
@@ -91,7 +92,19 @@ constexpr KeyWord configKeys[] = {
     {"NULLEVAL", KEY_NULLEVAL},
     {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
     {"BOOK", KEY_BOOK},
+    {"SEARCH", KEY_SEARCH},
 };
+
+// A search style by name, up to a comment or the line's end; an unknown one keeps the
+// style in force.
+constexpr int STYLE_TEXT_SIZE = 32;
+
+void takeSearchStyle(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  char text[STYLE_TEXT_SIZE];
+  snprintf(text, sizeof text, "%.*s", int(strcspn(value, ";\r\n")), value);
+  if (!setSearchStyle(text)) fprintf(stderr, "unknown search style ignored: %s\n", text);
+}
 
 void printFileFailure() {
   printf("fichier??\n");
@@ -142,6 +155,7 @@ void resetConfiguration() {
   bookFromPgn = 0;
   bookBuildProgress = 0;
   bookSourceFile = nullptr;
+  searchStyle.store(DEFAULT_SEARCH_STYLE);
 }
 
 void parseConfigurationLine(const char* line) {
@@ -168,7 +182,14 @@ void parseConfigurationLine(const char* line) {
     case KEY_TB_CACHE_SIZE:
       tablebaseCacheBytes = int32_t(clampToInt(readInteger(value), 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
       break;
-    case KEY_BOOK: takeBookPath(value); break;
+    case KEY_BOOK: {
+      // Up to a comment: a book name in the file holds no ';'.
+      char path[CONFIG_LINE_PIECE + 1];
+      snprintf(path, sizeof path, "%.*s", int(strcspn(value, ";")), value);
+      takeBookPath(path);
+      break;
+    }
+    case KEY_SEARCH: takeSearchStyle(value); break;
   }
 }
 
@@ -232,6 +253,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
         break;
       }
       case 's': bookBuildProgress = 1; break;
+      case 'S': takeSearchStyle(value); break;
       case 'v':
         bookScoreThreshold = -scoreOfPawns(readDecimal(value, -MAX_THRESHOLD_PAWNS, MAX_THRESHOLD_PAWNS));
         break;

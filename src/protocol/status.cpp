@@ -1,6 +1,17 @@
 #include "protocol/status.h"
 
+#include <cstdio>
+
+#include "board/engine_state.h"
+#include "game/game.h"
 #include "search/driver.h"
 
-// Reads only the search's display counters, never the board.
-void printStatusLine() { printSearchStatus(); }
+// Reads the search's display counters, and the game only when no search runs.
+void printStatusLine(const Game& game) {
+  if (!engineState.searchRunning.load() && game.resultState == RESULT_ILLEGAL_SETUP) {
+    printf("stat01: 0 0 0 0 0\n");
+    fflush(stdout);
+    return;
+  }
+  printSearchStatus();
+}

@@ -23,6 +23,7 @@
 #include "search/driver.h"
 #include "search/pv_text.h"
 #include "search/score.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 namespace {
@@ -221,6 +222,7 @@ void doUci(const char* engineName) {
          MAX_TB_CACHE_MEGABYTES);
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
+  printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
   printf("uciok\n");
   fflush(stdout);
 }
@@ -273,6 +275,8 @@ void doSetOption(const char* args) {
   } else if (sameWord(name, "GaviotaTbCache") && numeric) {
     tablebaseCacheBytes = int32_t(clampToInt(number, 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
     initConfiguredTablebases();
+  } else if (sameWord(name, "Search") && setSearchStyle(text)) {
+    // Taken by the next search.
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
   } else {

@@ -13,6 +13,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_style.h"
 #include "search/ttable.h"
 
 namespace {
@@ -262,13 +263,15 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
 }
 
 void printSearchStatus() {
-  char move[8];
-  coordinateText(Move(display.currentRootMove.load(std::memory_order_relaxed)), move);
-  printf("stat01: %d %llu %d %d %d %s\n",
+  char move[8] = "";
+  // Before the first root move is searched there is no move to name.
+  const Move current = Move(display.currentRootMove.load(std::memory_order_relaxed));
+  if (current != 0) coordinateText(current, move);
+  printf("stat01: %d %llu %d %d %d%s%s\n",
          int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
          static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
          display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
-         display.rootMoveCount.load(std::memory_order_relaxed), move);
+         display.rootMoveCount.load(std::memory_order_relaxed), move[0] ? " " : "", move);
   fflush(stdout);
 }
 
@@ -313,6 +316,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     clearKillers();
   }
   searchState.rootSide = side;
+  searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);

@@ -62,6 +62,7 @@ struct SearchState {
   int rootSide = 0;        // side to move at the root
   int drawScore = 0;       // engineState.drawScore bounded, read once per search
   Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
+  bool selective = false;  // the selective style's steps are on, read once per search
   jmp_buf abortJump;       // target of the long jump out of the nodes
   IterationStats stats{};
   SearchRun run{};

@@ -216,11 +216,14 @@ TEST(MoveGen, EndStatesAndInsufficientMaterial) {
 }
 
 TEST(MoveGen, PawnOnItsLastRankGoesNowhere) {
-  // Set-ups do not refuse such pawns; the generators must stay on the board.
-  Game& g = setUp("P3k3/8/8/8/8/8/8/p3K3 w - -");
-  for (const Move* e = g.moveList; *e; ++e) EXPECT_NE(moveFrom(*e), 56);
+  // Set-ups refuse such pawns; given them all the same, the generators stay on the board.
+  Game& g = sharedTestGame();
+  ASSERT_EQ(setupFromFen(g, "P3k3/8/8/8/8/8/8/p3K3 w - -"), int(MOVE_ILLEGAL));
   Position p = g.position;
   Move list[MOVE_LIST_SIZE];
+  makeBlackMove(list, 0, &p);  // White's moves
+  ASSERT_NE(list[0], 0u);
+  for (const Move* e = list; *e; ++e) EXPECT_NE(moveFrom(*e), 56);
   makeWhiteMove(list, makeMoveWord(4, 12), &p);
   for (const Move* e = list; *e; ++e) EXPECT_NE(moveFrom(*e), 0);
 }

@@ -109,6 +109,26 @@ TEST(FenSetup, FailuresLeaveNoMovesAndNoThinking) {
   EXPECT_EQ(g.resultState, 0);
 }
 
+TEST(FenSetup, PawnsOnTheFirstOrLastRankAreIllegal) {
+  const char* illegal[] = {
+      "pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1",
+      "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // a White pawn on its promotion rank
+      "4k3/8/8/8/8/8/8/4K2P b - - 0 1",  // ... and on its own first rank
+      "4k2p/8/8/8/8/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/p3K3 b - - 0 1",
+  };
+  Game& g = game();
+  for (const char* fen : illegal) {
+    EXPECT_EQ(setupFromFen(g, fen), int(MOVE_ILLEGAL)) << fen;
+    EXPECT_EQ(g.resultState, 1) << fen;
+    EXPECT_EQ(g.moveList[0], 0u) << fen;
+  }
+  // Pawns one step from either edge, and men that promoted, are a position like any other.
+  EXPECT_EQ(setupFromFen(g, "Q7/P7/7k/8/8/7K/p7/q7 w - - 0 1"), 0);
+  EXPECT_EQ(g.resultState, 0);
+  EXPECT_GT(legalCount(g), 0);
+}
+
 TEST(FenSetup, MatedOrStalematedSideToMove) {
   Game& g = game();
   EXPECT_EQ(setupFromFen(g, "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq -"), 0);

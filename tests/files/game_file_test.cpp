@@ -77,9 +77,12 @@ TEST(GameFile, FailuresLeaveAFailedSetupOrTheGameUntouched) {
   EXPECT_EQ(game.sideToMove, BLACK);
   EXPECT_GT(legalCount(game), 0);
 
-  // A FEN in quotation marks fails, and so does a FEN with a short rank; nothing stays playable.
+  // A FEN in quotation marks fails, and so do a FEN with a short rank and one with a pawn on
+  // a back rank; nothing stays playable.
   const std::string shortRank = writeTemp("short_rank.pgn", "[FEN 4k3/8/8/7/8/8/8/4K3 w - - 0 1\n");
-  for (const std::string& path : {fixture("quoted_fen.pgn"), shortRank}) {
+  const std::string backRank = writeTemp("back_rank.pgn", "[FEN P3k3/8/8/8/8/8/8/4K3 w - - 0 1\n1. a8a7\n");
+  const std::string ownRank = writeTemp("own_rank.pgn", "[FEN 4k3/8/8/8/8/8/8/4K2P w - - 0 1\n");
+  for (const std::string& path : {fixture("quoted_fen.pgn"), shortRank, backRank, ownRank}) {
     SCOPED_TRACE(path);
     gameAfterD4();
     EXPECT_EQ(loadGameFile(game, path.c_str()), GAME_FILE_FAILED);

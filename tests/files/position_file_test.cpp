@@ -133,3 +133,14 @@ TEST(PositionFile, FinishOfAnIllegalPositionIsNotPassedOnButBlocksPlay) {
   EXPECT_EQ(game.resultState, 1);
   EXPECT_EQ(game.moveList[0], 0u);
 }
+
+TEST(PositionFile, PawnsOnTheFirstOrLastRankAreRefusedAsIllegal) {
+  // White pawns on a8 and d1, Black ones on h1 and a8.
+  for (const char* text :
+       {"b\nre1\npa8\nn\nre8\n", "b\nre1\npd1\nn\nre8\n", "b\nre1\nn\nre8\nph1\n", "b\nre1\nn\nre8\npa8\n"}) {
+    SCOPED_TRACE(text);
+    Game& game = gameAfterE4();
+    EXPECT_EQ(loadPositionFile(game, writeTemp("back_rank.pos", text).c_str()), 0);
+    expectFailedSetup(game);
+  }
+}

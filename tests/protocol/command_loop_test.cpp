@@ -16,8 +16,10 @@ struct Session : EngineSession {
 
 TEST(CommandLoop, RepliesAndErrors) {
   Session s;
-  EXPECT_EQ(s.say({"xboard", "protover 2"}), Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 "
-                                                   "setboard=1 sigint=0 sigterm=0 memory=1 egt=\"gaviota\" done=1"});
+  EXPECT_EQ(s.say({"xboard", "protover 2"}),
+            (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
+                   "sigterm=0 memory=1 egt=\"gaviota\"",
+                   "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
   sendLine(s.e, "ping 12");
   std::string line;
   ASSERT_TRUE(readLine(s.e, line, 20000));
@@ -28,6 +30,10 @@ TEST(CommandLoop, RepliesAndErrors) {
             Lines{});
   EXPECT_EQ(s.say({"hello"}), Lines{"Error (unknown command): HELLO"});
   EXPECT_EQ(s.say({"undo"}), Lines{"Error (command not legal now): undo"});
+  // Normal chess only.
+  EXPECT_EQ(s.say({"variant normal", "variant  Normal "}), Lines{});
+  EXPECT_EQ(s.say({"variant giveaway", "variant"}),
+            (Lines{"Error (unsupported variant): variant giveaway", "Error (unsupported variant): variant"}));
 }
 
 TEST(CommandLoop, MovesInForceMode) {

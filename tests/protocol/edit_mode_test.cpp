@@ -76,3 +76,26 @@ TEST(EditMode, LeftWithoutAKingNeverReachesTheGenerators) {
   EXPECT_EQ(game.resultState, 0);
   EXPECT_EQ(makeGameMove(game, parseCoordinateMove("e2e4", WHITE)), 0);
 }
+
+TEST(EditMode, PawnsOnTheFirstOrLastRankAreRefusedAsIllegal) {
+  Game& game = sharedTestGame();
+  const char* edits[] = {
+      "#\nKE1\nPA8\nC\nKE8\n.\n",  // a White pawn on its promotion rank
+      "#\nKE1\nPH1\nC\nKE8\n.\n",  // ... on its own first rank
+      "#\nKE1\nC\nKE8\nPD1\n.\n",  // Black pawns likewise
+      "#\nKE1\nC\nKE8\nPB8\n.\n",
+  };
+  for (const char* lines : edits) {
+    SCOPED_TRACE(lines);
+    newGame(game);
+    listGameMoves(game);
+    edit(game, WHITE, lines);
+    EXPECT_EQ(game.resultState, 1);
+    EXPECT_EQ(game.moveList[0], 0u);
+    EXPECT_EQ(makeGameMove(game, parseCoordinateMove("e1e2", WHITE)), GAME_NO_MATCH);
+  }
+  // Taking the pawn off again makes the position good.
+  edit(game, WHITE, "XB8\nRA1\n.\n");
+  EXPECT_EQ(game.resultState, 0);
+  EXPECT_EQ(makeGameMove(game, parseCoordinateMove("e1e2", WHITE)), 0);
+}

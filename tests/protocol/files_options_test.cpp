@@ -75,8 +75,8 @@ TEST(FilesOptions, ProtocolModeOptions) {
     EXPECT_EQ(r.out.substr(0, before.size()), before);
     const std::string rest = r.out.substr(before.size());
     EXPECT_TRUE(startsWithBanner(rest)) << r.out;
-    EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 sigint=0 sigterm=0 "
-                        "memory=1 egt=\"gaviota\" done=1\n"),
+    EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" "
+                        "sigint=0 sigterm=0 memory=1 egt=\"gaviota\"\n"),
               std::string::npos);
   }
 }

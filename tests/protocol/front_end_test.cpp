@@ -106,12 +106,12 @@ TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
             (Lines{"Illegal move: E8C8", "Illegal move: E8G8"}));
   EXPECT_EQ(s.say({"setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3", "e5f6"}),
             Lines{"Illegal move: E5F6"});
-  // A bad FEN: no move is accepted and GO does nothing until a valid set-up.
+  // A bad FEN: no move is accepted and GO is refused until a valid set-up.
   EXPECT_EQ(s.say({"setboard rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e2e4"}),
-            Lines{"Illegal move: E2E4"});
+            (Lines{"tellusererror Illegal position", "Illegal move: E2E4"}));
   sendLine(s.e, "go");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(hasMoveLine(s.say({})));
+  EXPECT_EQ(s.say({}), Lines{"Error (illegal position): go"});
   EXPECT_EQ(s.say({"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"}), Lines{});
 }
 
@@ -154,7 +154,9 @@ TEST(FrontEnd, NoMoveAfterADrawByTheOpponentsMove) {
 // Commands every front end sends are answered as the protocol defines, or quietly.
 TEST(FrontEnd, ProtocolCommandsAreAnsweredQuietly) {
   Session s;
-  EXPECT_EQ(s.say({"xboard", "protover 2"}).size(), 1u);
+  const Lines features = s.say({"xboard", "protover 2"});
+  ASSERT_FALSE(features.empty());
+  EXPECT_EQ(features.back(), "feature done=1");
   EXPECT_EQ(s.say({"new", "random", "computer", "hint", "bk", "draw", "rating 2000 1800", "ics -", "memory 64", "sd 4",
                    "st 1", "accepted setboard", "rejected usermove", "egtpath gaviota /tmp", "egtpath nalimov /tmp",
                    "cores 2"}),

@@ -105,6 +105,18 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(finishEngine(s.e), 0);
 }
 
+TEST(Uci, SearchStyleOption) {
+  Uci s;
+  const std::string selective = "option name Search type combo default selective var classic var selective";
+  EXPECT_EQ(countPrefix(s.handshake, selective), 1);
+  EXPECT_EQ(s.say({"setoption name Search value classic"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), "option name Search type combo default classic var classic var selective"), 1);
+  EXPECT_EQ(s.say({"setoption name Search value fast"}), Lines{"info string unknown option or value: Search"});
+  EXPECT_EQ(s.say({"setoption name Search value Selective"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), selective), 1);
+  EXPECT_EQ(finishEngine(s.e), 0);
+}
+
 // Each game replayed move by move holds the position its FEN describes: castling on both
 // wings, en passant (the right after the double step and the capture), promotions.
 TEST(Uci, PositionsReplayEveryKindOfMove) {
@@ -147,7 +159,10 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
        {"position startpos moves e2e4 e7e5 e1e3", "position fen rnbqkbnr/pppppppp/8/8 w", "position fen", "position",
         "position sideways", "position startpos e2e4", "position fen 8/8/8/8/8/8/8/8 w - - 0 1",
         "position fen k7/8/8/8/8/8/8/K6R w - - 0 1 moves h1h8 a8a7 h8h9",
-        "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3"}) {
+        "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3",
+        // Pawns on the first or last rank.
+        "position fen pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1", "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1"}) {
     EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
     EXPECT_EQ(s.key(), afterE4) << bad;
   }
