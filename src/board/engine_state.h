@@ -11,6 +11,7 @@ struct EngineState {
   std::atomic<int> ponderEnabled{0};  // think on the opponent's time
   std::atomic<int> postThinking{0};   // print thinking lines
   std::atomic<int> drawScore{0};      // score of a drawn position, 1/400 pawn
+  std::atomic<int> resignAllowed{1};  // the resign rule may end a lost game
   std::atomic<int> rootSide{0};       // side to move of the game
 };
 

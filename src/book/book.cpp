@@ -11,11 +11,15 @@
 #include "game/position_key.h"
 #include "platform/data_files.h"
 #include "platform/regular_file.h"
+#include "platform/thread.h"
 
 namespace {
 
 Game* boundGame = nullptr;           // set by the command loop before any search, read by the search thread
-char playBook[BOOK_PATH_SIZE] = "";  // written by the command loop between searches; "" the default
+// The play book's name and what is known of it as a Polyglot book: the command loop names a
+// book while a search may be probing the last one, so both sides hold the mutex for it.
+Mutex playBookMutex;
+char playBook[BOOK_PATH_SIZE] = "";  // written by the command loop only; "" the default
 
 void logBookNotice(const char* text) {
   logText(text);
@@ -24,8 +28,7 @@ void logBookNotice(const char* text) {
 BookNotice bookNotice = logBookNotice;  // set at start-up
 
 // A Polyglot play book is checked whole at its first probe; a book found unusable is not opened
-// again until a book is named anew. Owned by the search thread; reset by the command loop
-// between searches when the path changes.
+// again until a book is named anew. Under playBookMutex.
 enum PolyglotVerdict { POLYGLOT_UNCHECKED, POLYGLOT_USABLE, POLYGLOT_REFUSED };
 struct PolyglotPlay {
   PolyglotVerdict verdict = POLYGLOT_UNCHECKED;
@@ -33,11 +36,14 @@ struct PolyglotPlay {
 };
 PolyglotPlay polyglotPlay;
 
+void findPlayBook(char* out, size_t size) { findEngineFile(playBookPath(), out, size); }
+
 // The Polyglot book's move for the game's position among the legal root moves, or 0.
+// Under playBookMutex.
 Move probePolyglotBook(const Game& game, const Move* rootMoves) {
   if (polyglotPlay.verdict == POLYGLOT_REFUSED) return 0;
   char path[DATA_PATH_SIZE];
-  playBookFile(path, sizeof path);
+  findPlayBook(path, sizeof path);
   FILE* book = openRegularFile(path);
   const char* fault = book ? nullptr : "cannot be opened as a file";
   if (book && polyglotPlay.verdict == POLYGLOT_UNCHECKED) fault = polyglotFileFault(book);
@@ -58,6 +64,21 @@ Move probePolyglotBook(const Game& game, const Move* rootMoves) {
     polyglotPlay.illegalTold = true;
     tellPlayBook("holds moves illegal in their position: they are never played");
   }
+  return move;
+}
+
+// The native book's move for the game's position, or 0. Under playBookMutex.
+uint16_t probeNativeBook(const Game& game) {
+  // Only a regular file: a path a front end names may be anything.
+  char path[DATA_PATH_SIZE];
+  findPlayBook(path, sizeof path);
+  FILE* book = openRegularFile(path);
+  if (!book) return 0;
+  char key[POSITION_KEY_SIZE];
+  makePositionKey(game, key, sizeof key);
+  BookEntry entry;
+  const uint16_t move = findBookEntry(book, key, entry) ? chooseBookMove(entry) : 0;
+  fclose(book);
   return move;
 }
 
@@ -87,32 +108,28 @@ const char* playBookPath() { return playBook[0] ? playBook : BOOK_FILE_NAME; }
 
 bool setPlayBookPath(const char* path) {
   if (strlen(path) >= sizeof playBook) return false;
+  MutexLock lock(playBookMutex);
   if (strcmp(path, playBook) != 0) polyglotPlay = PolyglotPlay{};
   snprintf(playBook, sizeof playBook, "%s", path);
   return true;
 }
 
-void playBookFile(char* out, size_t size) { findEngineFile(playBookPath(), out, size); }
+void playBookFile(char* out, size_t size) {
+  MutexLock lock(playBookMutex);
+  findPlayBook(out, size);
+}
 
 uint16_t probeBook(const Game& game) {
-  // Only a regular file: a path a front end names may be anything.
-  char path[DATA_PATH_SIZE];
-  playBookFile(path, sizeof path);
-  FILE* book = openRegularFile(path);
-  if (!book) return 0;
-  char key[POSITION_KEY_SIZE];
-  makePositionKey(game, key, sizeof key);
-  BookEntry entry;
-  const uint16_t move = findBookEntry(book, key, entry) ? chooseBookMove(entry) : 0;
-  fclose(book);
-  return move;
+  MutexLock lock(playBookMutex);
+  return probeNativeBook(game);
 }
 
 bool tryBookMove(Game& game, Move* rootMoves) {
   if (bookDisabled || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
   // A Polyglot book's move is a root move already, matched whole; the native book's by its squares.
+  MutexLock lock(playBookMutex);
   const bool polyglot = isPolyglotPath(playBookPath());
-  const Move move = polyglot ? probePolyglotBook(game, rootMoves) : probeBook(game);
+  const Move move = polyglot ? probePolyglotBook(game, rootMoves) : probeNativeBook(game);
   if (move == 0) {
     --bookMissesLeft;
     return false;

@@ -18,8 +18,9 @@ constexpr int BOOK_UNTRIED_WEIGHT = 5;
 int bookTickets(const BookMoveSlot& slot);
 // Weighted random choice (rand) among the used slots, which end at the first empty one; 0 none.
 uint16_t chooseBookMove(const BookEntry& entry);
-// The book played from and learned into: BOOK_FILE_NAME in the working directory unless the
-// front end names another ("" names the default). Set only while no search runs.
+// The book played from and learned into: BOOK_FILE_NAME unless the front end names another
+// ("" names the default). Named by the command loop, also while a search runs; the name itself
+// is for the command loop's reading.
 constexpr int BOOK_PATH_SIZE = 1024;
 const char* playBookPath();
 // False, and the path unchanged, when the text does not fit BOOK_PATH_SIZE.

@@ -15,7 +15,7 @@
 #include "search/ttable.h"
 
 int bookMissesLeft = BOOK_MISS_LIMIT;
-int bookDisabled = 0;
+std::atomic<int> bookDisabled{0};
 
 namespace {
 

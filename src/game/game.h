@@ -1,5 +1,6 @@
 // The game record: the one game being played, its history and the rules of its end.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "board/position.h"
@@ -79,7 +80,7 @@ enum GameMoveResult : int {
 // Book bookkeeping the game layer resets: consultations left before the book is given up.
 constexpr int BOOK_MISS_LIMIT = 10;
 extern int bookMissesLeft;
-extern int bookDisabled;
+extern std::atomic<int> bookDisabled;  // a front end may turn the book off while a search runs
 
 // Builds the start-up tables (once per process) and the game, then starts a new game.
 void initGame(Game& game);

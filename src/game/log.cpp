@@ -1,5 +1,6 @@
 #include "game/log.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
@@ -10,6 +11,8 @@
 
 namespace {
 FILE* logStream = nullptr;  // owned by the command loop; the search thread writes its move line while the loop waits
+// The front end may pause the log while a search writes to it: the stream stays open.
+std::atomic<int> logOn{1};
 }
 
 void openLog(const char* programPath) {
@@ -29,18 +32,22 @@ void closeLog() {
   logStream = nullptr;
 }
 
+void setLogEnabled(bool on) { logOn.store(on ? 1 : 0); }
+
+bool logEnabled() { return logOn.load() != 0; }
+
 void flushLog() {
   if (logStream) fflush(logStream);
 }
 
 void logText(const char* text) {
-  if (!logStream) return;
+  if (!logStream || !logOn.load()) return;
   fputs(text, logStream);
   fflush(logStream);
 }
 
 void logNewGame() {
-  if (!logStream) return;
+  if (!logStream || !logOn.load()) return;
   fputs("[Event \"Computer chess game\"]\n", logStream);
   const time_t now = time(nullptr);
   tm local;
@@ -50,7 +57,7 @@ void logNewGame() {
 }
 
 void logMove(const Game& game, Move move, const char* annotation) {
-  if (!logStream) return;
+  if (!logStream || !logOn.load()) return;
   char san[32] = "";
   algebraicText(san, sizeof san, move, game.moveList, game.position);
   fprintf(logStream, "%d%s %s({%s})\n", (game.plyIndex + 1) / 2 + 1, game.sideToMove == BLACK ? "..." : ". ", san,

@@ -12,6 +12,9 @@ struct Game;
 // may not be written to. The engine runs without a log if that fails.
 void openLog(const char* programPath);
 void closeLog();
+// The front end's log switch: while off nothing is written (the file stays open).
+void setLogEnabled(bool on);
+bool logEnabled();
 void flushLog();
 // Writes a text to the log as it stands (nothing without a log).
 void logText(const char* text);

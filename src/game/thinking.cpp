@@ -51,7 +51,9 @@ void* searchThreadMain(void* arg) {
     lockMutex(gameMutex);
     logMove(game, Move(r), annotation);
     int code = makeGameMove(game, moveCode(Move(r)));
-    if (code == GAME_GOES_ON && !result.fromBook && s != SCORE_BOOK && applyResignRule(game, s)) code = GAME_RESIGN;
+    if (code == GAME_GOES_ON && !result.fromBook && s != SCORE_BOOK && engineState.resignAllowed.load() &&
+        applyResignRule(game, s))
+      code = GAME_RESIGN;
     unlockMutex(gameMutex);
     // A move the game refuses (a root without legal moves) is never announced.
     if (code >= 0 && code != GAME_PROMOTE) {

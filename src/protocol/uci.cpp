@@ -32,7 +32,6 @@ constexpr char AUTHOR[] = "the Quillon developers";
 constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in setoption
 constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
 constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
-constexpr int MAX_DRAW_VALUE_CP = 8000;       // as NULLEVAL's 80 pawns
 constexpr int MIN_HASH_MB = 1;
 constexpr int MOVE_TEXT_SIZE = 8;
 
@@ -223,6 +222,7 @@ void doUci(const char* engineName) {
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
+  printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
   printf("uciok\n");
   fflush(stdout);
 }
@@ -279,6 +279,8 @@ void doSetOption(const char* args) {
     // Taken by the next search.
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
+  } else if (sameWord(name, "Log") && (sameWord(text, "true") || sameWord(text, "false"))) {
+    setLogEnabled(sameWord(text, "true"));
   } else {
     printInfoString("unknown option or value", name);
   }

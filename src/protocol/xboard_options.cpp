@@ -2,14 +2,22 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "board/engine_state.h"
+#include "book/book.h"
+#include "game/game.h"
+#include "game/log.h"
+#include "game/thinking.h"
+#include "protocol/configuration.h"
 #include "search/search_style.h"
 
 namespace {
 
-constexpr size_t OPTION_TEXT_SIZE = 256;  // one option's feature text
+constexpr size_t OPTION_TEXT_SIZE = BOOK_PATH_SIZE + 64;  // one option's feature text, a path in it
 constexpr size_t OPTION_NAME_SIZE = 64;   // longest option name read back
 
 void describeSearch(char* text, size_t size) {
@@ -17,8 +25,88 @@ void describeSearch(char* text, size_t size) {
   snprintf(text, size, "Search -combo %sclassic /// %sselective", classic ? "*" : "", classic ? "" : "*");
 }
 
+// A whole integer in [lo, hi], blanks around it allowed; false for anything else.
+bool readOptionNumber(const char* value, long lo, long hi, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  const long n = strtol(value, &end, 10);
+  if (end == value || errno != 0 || n < lo || n > hi) return false;
+  while (*end == ' ' || *end == '\t' || *end == '\r') ++end;
+  if (*end != '\0') return false;
+  *out = n;
+  return true;
+}
+
+// A check box: 1 on, 0 off.
+bool readCheck(const char* value, bool* on) {
+  long n = 0;
+  if (!readOptionNumber(value, 0, 1, &n)) return false;
+  *on = n == 1;
+  return true;
+}
+
+void describeBookFile(char* text, size_t size) { snprintf(text, size, "Book File -file %s", playBookPath()); }
+bool setBookFile(const char* value) { return takeBookPath(value); }
+
+void describeBook(char* text, size_t size) { snprintf(text, size, "Book -check %d", bookDisabled.load() ? 0 : 1); }
+bool setBook(const char* value) {
+  bool on = false;
+  if (!readCheck(value, &on)) return false;
+  bookDisabled.store(on ? 0 : 1);
+  return true;
+}
+
+// The draw value in centipawns, as the UCI option.
+void describeDrawValue(char* text, size_t size) {
+  snprintf(text, size, "Draw Value -spin %d %d %d", engineState.drawScore.load() / 4, -MAX_DRAW_VALUE_CP,
+           MAX_DRAW_VALUE_CP);
+}
+bool setDrawValue(const char* value) {
+  long cp = 0;
+  if (!readOptionNumber(value, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP, &cp)) return false;
+  engineState.drawScore.store(int(cp) * 4);
+  return true;
+}
+
+void describeTablebaseCache(char* text, size_t size) {
+  snprintf(text, size, "Tablebase Cache -spin %d 0 %d", int(tablebaseCacheBytes >> 20), MAX_TB_CACHE_MEGABYTES);
+}
+// The tables are opened again with the new cache: not under a running search.
+bool setTablebaseCache(const char* value) {
+  long megabytes = 0;
+  if (!readOptionNumber(value, 0, MAX_TB_CACHE_MEGABYTES, &megabytes)) return false;
+  stopSearch();
+  tablebaseCacheBytes = int32_t(megabytes) * 1048576;
+  initConfiguredTablebases();
+  return true;
+}
+
+void describeResign(char* text, size_t size) {
+  snprintf(text, size, "Resign -check %d", engineState.resignAllowed.load() ? 1 : 0);
+}
+bool setResign(const char* value) {
+  bool on = false;
+  if (!readCheck(value, &on)) return false;
+  engineState.resignAllowed.store(on ? 1 : 0);
+  return true;
+}
+
+void describeLog(char* text, size_t size) { snprintf(text, size, "Log -check %d", logEnabled() ? 1 : 0); }
+bool setLog(const char* value) {
+  bool on = false;
+  if (!readCheck(value, &on)) return false;
+  setLogEnabled(on);
+  return true;
+}
+
 // The options, in the order the dialog shows them; a new option is one more entry.
 const XboardOption xboardOptions[] = {
+    {"Book File", describeBookFile, setBookFile},
+    {"Book", describeBook, setBook},
+    {"Draw Value", describeDrawValue, setDrawValue},
+    {"Tablebase Cache", describeTablebaseCache, setTablebaseCache},
+    {"Resign", describeResign, setResign},
+    {"Log", describeLog, setLog},
     {"Search", describeSearch, setSearchStyle},
 };
 

@@ -91,7 +91,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_TRUE(startsWith(s.handshake[1], "id author "));
   EXPECT_EQ(s.handshake.back(), "uciok");
   for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
-                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin"})
+                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin",
+                             "Log type check default true"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
   EXPECT_EQ(s.say({}), Lines{});
   EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
@@ -101,6 +102,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                    "setoption name Ponder value true", "setoption name Clear Hash"}),
             Lines{});
   EXPECT_EQ(s.say({"setoption name Nonsense value 3"}), Lines{"info string unknown option or value: Nonsense"});
+  EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
+            Lines{"info string unknown option or value: Log"});
   EXPECT_EQ(s.say({"setoption"}), Lines{"info string setoption without a name"});
   EXPECT_EQ(finishEngine(s.e), 0);
 }
