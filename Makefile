@@ -11,7 +11,7 @@ TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
 # The CI and sanitizer builds treat warnings as errors.
 TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
 
-.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench
+.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench install uninstall
 
 all: build
 
@@ -83,6 +83,29 @@ test: build san tsan
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L quick
 
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the engine and its tools in PREFIX/bin, the book
+# and the opening lines' README and licence in PREFIX/share/quillon (where the engine looks for
+# its book and configuration last), the manual page in PREFIX/share/man/man6. The engine is built
+# apart, in $(INSTALL_BUILD), for the prefix it is installed under.
+PREFIX        ?= /usr/local
+INSTALL_BUILD ?= build-install
+BIN_DIR   = $(DESTDIR)$(PREFIX)/bin
+DATA_DIR  = $(DESTDIR)$(PREFIX)/share/quillon
+MAN_DIR   = $(DESTDIR)$(PREFIX)/share/man/man6
+PROGRAMS  := quillon quillon-book-export quillon-book-merge quillon-perft
+DATA_FILES := book/Quillon.bo2 data/openings/README.md data/openings/COPYING.txt
+install: deps-engine
+	cmake -S . -B $(INSTALL_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF -DQUILLON_PREFIX=$(PREFIX)
+	cmake --build $(INSTALL_BUILD) -j $(JOBS) --target $(PROGRAMS)
+	install -d $(BIN_DIR) $(DATA_DIR) $(MAN_DIR)
+	install -m 755 $(addprefix $(INSTALL_BUILD)/,$(PROGRAMS)) $(BIN_DIR)/
+	install -m 644 $(DATA_FILES) $(DATA_DIR)/
+	install -m 644 doc/quillon.6 $(MAN_DIR)/
+
+uninstall:
+	rm -f $(addprefix $(BIN_DIR)/,$(PROGRAMS)) $(addprefix $(DATA_DIR)/,$(notdir $(DATA_FILES))) $(MAN_DIR)/quillon.6
+	-rmdir $(DATA_DIR)
+
 bench: engine
 	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench
 	./$(BUILD)/quillon-perft 6
@@ -90,4 +113,4 @@ bench: engine
 	./$(BUILD)/quillon-bench
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(INSTALL_BUILD)
