@@ -9,7 +9,7 @@
 #include <cstring>
 
 #ifndef QUILLON_DATA_DIR
-#define QUILLON_DATA_DIR "/usr/local/share/quillon"
+#define QUILLON_DATA_DIR ""  // built for the working tree, not installed
 #endif
 
 namespace {
@@ -63,7 +63,7 @@ void findEngineFile(const char* name, char* out, size_t size) {
   char folder[DATA_PATH_SIZE], path[DATA_PATH_SIZE];
   const char* folders[2] = {userConfigDirectory(folder, sizeof folder) ? folder : nullptr, installedDataDirectory()};
   for (const char* f : folders) {
-    if (!f) continue;
+    if (!f || f[0] == '\0') continue;
     const int n = snprintf(path, sizeof path, "%s/%s", f, name);
     if (n > 0 && size_t(n) < sizeof path && size_t(n) < size && exists(path)) {
       snprintf(out, size, "%s", path);

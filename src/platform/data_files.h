@@ -4,7 +4,8 @@
 
 constexpr int DATA_PATH_SIZE = 4096;
 
-// The installed data folder, PREFIX/share/quillon for the prefix the engine was built for.
+// The installed data folder, PREFIX/share/quillon for the prefix the engine was built for;
+// "" in a build that is not installed.
 const char* installedDataDirectory();
 // The user's folder: $XDG_CONFIG_HOME/quillon, else $HOME/.config/quillon; false when neither
 // variable names a folder or the path does not fit.

@@ -45,7 +45,7 @@ TEST(DataFiles, WorkingDirectoryThenTheUsersFolder) {
     EXPECT_EQ(found("only-home.bin"), home.path + "/.config/quillon/only-home.bin");
   }
   const std::string installed = installedDataDirectory();
-  EXPECT_TRUE(installed.ends_with("/share/quillon")) << installed;
+  EXPECT_TRUE(installed.empty() || installed.ends_with("/share/quillon")) << installed;
   EXPECT_EQ(chdir(cwd), 0);
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "support/engine_session.h"
-#include "support/scoped_env.h"
 
 namespace {
 
@@ -48,13 +47,13 @@ TEST(PolyglotBook, NamedByTheConfigurationOrTheCommandLine) {
   }
 }
 
-// An engine started in an empty folder finds its configuration and book in the user's folder.
+// An engine started in an empty folder finds its configuration and book in the user's folder
+// (the test launcher points XDG_CONFIG_HOME at the working directory's .config).
 TEST(PolyglotBook, FoundInTheUsersFolder) {
-  TempDir home, work;
-  std::filesystem::create_directories(home.path + "/quillon");
-  home.copyFixture(FIXTURE, "quillon/book.bin");
-  home.write("quillon/quillon.cfg", "BOOK = book.bin\n");
-  ScopedEnv config("XDG_CONFIG_HOME", home.path.c_str());
+  TempDir work;
+  std::filesystem::create_directories(work.path + "/.config/quillon");
+  work.copyFixture(FIXTURE, ".config/quillon/book.bin");
+  work.write(".config/quillon/quillon.cfg", "BOOK = book.bin\n");
   EngineSession s(work.path);
   ASSERT_TRUE(s.started);
   const std::string move = firstMove(s);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,19 @@ constexpr char TEMP_PREFIX[] = "/tmp/quillon-test-";
 pid_t spawn(const std::string& exe, const std::string& name, const std::vector<std::string>& args,
             const std::string& workDir, const int in[2], const int out[2], const int* err) {
   signal(SIGPIPE, SIG_IGN);
+  // Built before the fork: the child only calls what is safe after it. The engine gets user
+  // folders of its own under the working directory, so a test never meets the real ones.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(name.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envText = {"XDG_CONFIG_HOME=" + workDir + "/.config",
+                                      "XDG_STATE_HOME=" + workDir + "/.state"};
+  for (char** e = environ; *e; ++e)
+    if (strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && strncmp(*e, "XDG_STATE_HOME=", 15) != 0) envText.push_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], 0);
@@ -33,11 +47,7 @@ pid_t spawn(const std::string& exe, const std::string& name, const std::vector<s
       close(err[1]);
     }
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(name.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
+    execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);
