@@ -36,6 +36,11 @@ bool appendException(FILE* stream, const char* key, Move move, int score) {
   // Builds sharing the file append one at a time, each at the end as it stands then (a file
   // system without locks still gets the line).
   lockFile(fd, LOCK_WAIT_FOREVER);
+  // Another build may have refused the same move meanwhile.
+  if (!isNewException(stream, key)) {
+    unlockFile(fd);
+    return true;
+  }
   struct stat info;
   bool ok = fstat(fd, &info) == 0;
   const long end = ok ? long(info.st_size) : 0;

@@ -15,5 +15,6 @@ bool isNewException(FILE* stream, const char* key);
 // Appends "[key] move score\r\n", the score in pawns from the mover's point of view (internal
 // units, taken as a signed 16-bit number). A torn last line (no line feed, from a run that was
 // stopped while writing) is ended first so the new line stays readable. Builds sharing the file
-// append one at a time. False when the write fails; a line written in part is then taken back.
+// append one at a time, and a key listed meanwhile is not written again. False when the write
+// fails; a line written in part is then taken back.
 bool appendException(FILE* stream, const char* key, Move move, int score);
