@@ -1,8 +1,15 @@
 #include "book/book_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
+#include "platform/regular_file.h"
+
 namespace {
+
+constexpr size_t BOOK_SCAN_RECORDS = 64;  // records read at once by a lookup
 
 uint16_t readU16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void writeU16(uint8_t* p, uint16_t v) {
@@ -54,21 +61,41 @@ void freshBookEntry(const char* key, BookEntry& entry) {
   memcpy(entry.key, key, n);
 }
 
-bool findBookEntry(FILE* stream, const char* key, BookEntry& entry) {
-  rewind(stream);
-  uint8_t bytes[BOOK_ENTRY_SIZE];
-  long wholeRecords = 0;
-  while (fread(bytes, 1, sizeof bytes, stream) == sizeof bytes) {
-    decodeBookEntry(bytes, entry);
-    if (sameKey(entry, key)) {
-      fseek(stream, wholeRecords * BOOK_ENTRY_SIZE, SEEK_SET);
-      return true;
+bool findBookRecord(int fd, const char* key, BookEntry& entry, long& offset) {
+  uint8_t chunk[BOOK_SCAN_RECORDS * BOOK_ENTRY_SIZE];
+  offset = 0;
+  for (;;) {
+    const size_t filled = readAt(fd, chunk, sizeof chunk, offset);
+    const size_t whole = filled / BOOK_ENTRY_SIZE;
+    for (size_t i = 0; i < whole; ++i) {
+      decodeBookEntry(chunk + i * BOOK_ENTRY_SIZE, entry);
+      if (sameKey(entry, key)) return true;
+      offset += BOOK_ENTRY_SIZE;
     }
-    ++wholeRecords;
+    if (filled < sizeof chunk) break;
   }
   freshBookEntry(key, entry);
-  fseek(stream, wholeRecords * BOOK_ENTRY_SIZE, SEEK_SET);
   return false;
+}
+
+bool writeBookRecord(int fd, long offset, const BookEntry& entry) {
+  uint8_t bytes[BOOK_ENTRY_SIZE];
+  encodeBookEntry(entry, bytes);
+  return writeAt(fd, bytes, sizeof bytes, offset);
+}
+
+bool cutToWholeRecords(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0) return false;
+  return info.st_size % BOOK_ENTRY_SIZE == 0 || ftruncate(fd, info.st_size - info.st_size % BOOK_ENTRY_SIZE) == 0;
+}
+
+bool findBookEntry(FILE* stream, const char* key, BookEntry& entry) {
+  fflush(stream);
+  long offset = 0;
+  const bool found = findBookRecord(fileno(stream), key, entry, offset);
+  fseek(stream, offset, SEEK_SET);
+  return found;
 }
 
 bool writeBookEntry(FILE* stream, const BookEntry& entry) {

@@ -30,10 +30,17 @@ void encodeBookEntry(const BookEntry& entry, uint8_t* bytes);
 bool bookKeyFits(const char* key);
 // Zeros with the key at the start (the key is cut to the field; callers check bookKeyFits).
 void freshBookEntry(const char* key, BookEntry& entry);
-// Looks the key up from the start of the stream. Found: `entry` holds it and the stream stands
-// at its start. Not found: `entry` is fresh and the stream stands where a new record goes (after
-// the last whole record: a torn tail is treated as absent and overwritten). A stored key is
-// compared within its field, terminated or not.
+// Looks the key up in the file open on `fd`, reading it from the start at its current state
+// (nothing buffered from an earlier scan). Found: `entry` holds it and `offset` is its start.
+// Not found: `entry` is fresh and `offset` is where a new record goes (after the last whole
+// record: a torn tail is treated as absent and overwritten). A stored key is compared within its
+// field, terminated or not.
+bool findBookRecord(int fd, const char* key, BookEntry& entry, long& offset);
+// Writes the entry's 100 bytes at `offset`; false when they are not all written.
+bool writeBookRecord(int fd, long offset, const BookEntry& entry);
+// Cuts a torn record off the end of the file; false when the file cannot be cut.
+bool cutToWholeRecords(int fd);
+// findBookRecord on a stream, which is left at `offset`.
 bool findBookEntry(FILE* stream, const char* key, BookEntry& entry);
 // Writes the entry at the stream's position; false when the write fails.
 bool writeBookEntry(FILE* stream, const BookEntry& entry);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "board/move_text.h"
 #include "book/book_file.h"
@@ -13,6 +14,8 @@
 #include "game/notation.h"
 #include "game/position_key.h"
 #include "platform/clock.h"
+#include "platform/file_lock.h"
+#include "platform/line_reader.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -30,70 +33,84 @@ struct BuildJob {
   FILE* source = nullptr;
   BookBuildRun run;
   int lines = 0, entries = 0, ignored = 0, errors = 0, games = 0;
+  bool writeFailed = false;  // the book or the exceptions file could not be written: the job stops
   bool progress = false;
   uint32_t startMs = 0, lastReportMs = 0;
 };
 
-// Reads one source line, its line feed kept, into buf (BOOK_SOURCE_LINE_SIZE bytes); NUL bytes
-// read as blanks. Of a longer line the first 511 characters are kept, less the token they cut.
-// Returns the length, or -1 at the end of the source.
-int readSourceLine(FILE* file, char* buf) {
-  int n = 0, c = 0;
-  bool cut = false;
-  while ((c = getc(file)) != EOF) {
-    if (c == '\0') c = ' ';
-    if (n < BOOK_SOURCE_LINE_SIZE - 1) {
-      buf[n++] = char(c);
-    } else {
-      cut = true;
-    }
-    if (c == '\n') break;
-  }
-  if (n == 0 && c == EOF) return -1;
-  if (cut) {
-    while (n > 0 && !isBlank(buf[n - 1])) --n;
-  }
-  buf[n] = '\0';
-  return n;
-}
+// Reads one source line whole, its line feed kept; false at the end of the source.
+bool readSourceLine(FILE* file, std::string& line) { return readWholeLine(file, line) == 0; }
 
-// From an opening brace to its closing brace, reading further lines into buf while the comment
-// goes on (they do not count as lines of the job). 0 with the cursor on "}", -1 when the source
-// ends first.
-int skipPgnComment(FILE* file, char* buf, const char*& cursor) {
+// From an opening brace to its closing brace, reading further lines into `line` while the
+// comment goes on (they do not count as lines of the job). 0 with the cursor on "}", -1 when the
+// source ends first.
+int skipPgnComment(FILE* file, std::string& line, const char*& cursor) {
   ++cursor;
   for (;;) {
     while (*cursor != '\0' && *cursor != '}') ++cursor;
     if (*cursor == '}') return 0;
-    if (readSourceLine(file, buf) < 0) return -1;
-    cursor = buf;
+    if (!readSourceLine(file, line)) return -1;
+    cursor = line.c_str();
+  }
+}
+
+// From an opening parenthesis to the one that closes it, over nested variations and comments
+// and across lines as a comment is skipped. 0 with the cursor on ")", -1 when the source ends first.
+int skipPgnVariation(FILE* file, std::string& line, const char*& cursor) {
+  int depth = 0;
+  for (;;) {
+    const char c = *cursor;
+    if (c == '\0') {
+      if (!readSourceLine(file, line)) return -1;
+      cursor = line.c_str();
+      continue;
+    }
+    if (c == '{' && skipPgnComment(file, line, cursor) < 0) return -1;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return 0;
+    ++cursor;
   }
 }
 
 // "0-0" or "0-0-0" at the start of a token is castling, not noise.
-bool castlingWithZeros(const char* buf, const char* p) {
-  return p[0] == '0' && p[1] == '-' && p[2] == '0' && (p == buf || !isDigit(p[-1]));
+bool castlingWithZeros(const std::string& line, const char* p) {
+  return p[0] == '0' && p[1] == '-' && p[2] == '0' && (p == line.c_str() || !isDigit(p[-1]));
 }
 
-// Skips digits, blanks, "*", "-", ".", "/" and comments. 0, or -1 when the source ends in a comment.
-int skipPgnNoise(FILE* file, char* buf, const char*& cursor) {
+// Skips digits, blanks, "*", "-", ".", "/", comments and variations. 0, or -1 when the source
+// ends in a comment or a variation.
+int skipPgnNoise(FILE* file, std::string& line, const char*& cursor) {
   for (;;) {
     const char c = *cursor;
-    if (c == '{') {
-      if (skipPgnComment(file, buf, cursor) < 0) return -1;
+    if (c == '{' || c == '(') {
+      if ((c == '{' ? skipPgnComment(file, line, cursor) : skipPgnVariation(file, line, cursor)) < 0) return -1;
     } else if (!(isDigit(c) || isBlank(c) || c == '*' || c == '-' || c == '.' || c == '/') ||
-               castlingWithZeros(buf, cursor)) {
+               castlingWithZeros(line, cursor)) {
       return 0;
     }
     ++cursor;
   }
 }
 
+// Only a regular file: a FIFO or a device in its place would block the build or feed it without
+// end. Extending, a missing file starts empty; -0 empties it, under its lock so that a build or
+// an engine busy with it never sees it cut in the middle of an update.
 bool openBuildFile(FILE*& file, const char* name, bool fresh) {
-  file = fopen(name, fresh ? "w+b" : "r+b");
-  if (!file && !fresh && errno == ENOENT) file = fopen(name, "w+b");  // extending: a missing file starts empty
-  if (!file) fprintf(stderr, "book building: cannot open %s: %s\n", name, strerror(errno));
-  return file != nullptr;
+  file = openRegularFileForUpdate(name, true);
+  if (!file) {
+    fprintf(stderr, "book building: cannot open %s: %s\n", name, errno == EINVAL ? "not a regular file" : strerror(errno));
+    return false;
+  }
+  if (!fresh) return true;
+  const int fd = fileno(file);
+  lockFile(fd, LOCK_WAIT_FOREVER);
+  const bool emptied = ftruncate(fd, 0) == 0;
+  unlockFile(fd);
+  if (emptied) return true;
+  fprintf(stderr, "book building: cannot empty %s: %s\n", name, strerror(errno));
+  fclose(file);
+  file = nullptr;
+  return false;
 }
 
 // Opens the source first, so that a missing source never empties the book of a -0 run.
@@ -117,17 +134,27 @@ bool openJob(BuildJob& job, const char* path, const BookBuildSettings& settings)
   return true;
 }
 
-void closeJob(BuildJob& job) {
+// Closes the files; the job's exit status.
+int closeJob(BuildJob& job) {
   fclose(job.run.book);
   fclose(job.run.exceptions);
   if (job.source != stdin) fclose(job.source);
+  return job.writeFailed ? 1 : 0;
 }
+
 
 void reportProgress(BuildJob& job) {
   if (!job.progress || elapsedSince(job.lastReportMs) < PROGRESS_INTERVAL_MS) return;
   job.lastReportMs = clockMs();
   fprintf(stderr, "Games=%d Entries=%d Moves=%d Refused=%d Seconds=%u\n", job.games, job.entries,
           job.run.movesAdded, job.run.movesRefused, elapsedSince(job.startMs) / 1000);
+}
+
+// Offers a played move to the book; false when the job must stop, as a write failed.
+bool offerMove(Game& game, Move move, const char* key, char annotation, BuildJob& job) {
+  job.writeFailed = !addBookMove(game, move, key, annotation, job.run);
+  reportProgress(job);
+  return !job.writeFailed;
 }
 
 void startGame(Game& game, BuildJob& job) {
@@ -181,41 +208,40 @@ Move readBookToken(const Game& game, const char*& cursor, char& annotation) {
 int buildBookFromText(Game& game, const char* path, const BookBuildSettings& settings) {
   BuildJob job;
   if (!openJob(job, path, settings)) return 1;
-  char line[BOOK_SOURCE_LINE_SIZE];
+  std::string line;
   char key[POSITION_KEY_SIZE];
-  while (readSourceLine(job.source, line) >= 0) {
+  while (!job.writeFailed && readSourceLine(job.source, line)) {
     ++job.lines;
-    const char* cursor = line;
+    const char* cursor = line.c_str();
     while (isBlank(*cursor)) ++cursor;
     if (*cursor == '\0' || *cursor == '\n' || *cursor == '\r' || *cursor == '#') continue;
     startGame(game, job);
     char annotation = 0;
     while (Move move = readBookToken(game, cursor, annotation)) {
       ++job.entries;
-      if (!playSourceMove(game, move, job, line, cursor, key)) break;
-      addBookMove(game, game.lastMoveMade, key, annotation, job.run);
-      reportProgress(job);
+      if (!playSourceMove(game, move, job, line.c_str(), cursor, key) ||
+          !offerMove(game, game.lastMoveMade, key, annotation, job))
+        break;
     }
     reportProgress(job);
   }
   fprintf(stderr, "Lines=%d Entries=%d Moves=%d C1=%d C2=%d C3=%d Errors=%d\n", job.lines, job.entries,
           job.run.movesAdded, 0, 0, 0, job.errors);
-  closeJob(job);
-  return 0;
+  return closeJob(job);
 }
 
 int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& settings) {
   BuildJob job;
   if (!openJob(job, path, settings)) return 1;
-  char line[BOOK_SOURCE_LINE_SIZE];
+  std::string line;
   char key[POSITION_KEY_SIZE];
   bool gamePending = true, skipGame = false, sourceEnded = false;
   int loser = NO_LOSER;  // the result in force: a draw until a Result tag says otherwise
   int plies = 0;
-  while (!sourceEnded && readSourceLine(job.source, line) >= 0) {
+  while (!sourceEnded && !job.writeFailed && readSourceLine(job.source, line)) {
     ++job.lines;
     reportProgress(job);
-    const char* cursor = line;
+    const char* cursor = line.c_str();
     if (skipPgnNoise(job.source, line, cursor) < 0) break;
     if (isPgnLineEnd(*cursor)) continue;
     if (*cursor == '[') {
@@ -250,15 +276,14 @@ int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& sett
         break;
       }
       const int mover = game.sideToMove;
-      if (!playSourceMove(game, move, job, line, cursor, key)) {
+      if (!playSourceMove(game, move, job, line.c_str(), cursor, key)) {
         skipGame = true;
         break;
       }
       if (mover == loser) {
         ++job.ignored;
-      } else {
-        addBookMove(game, game.lastMoveMade, key, annotation, job.run);
-        reportProgress(job);
+      } else if (!offerMove(game, game.lastMoveMade, key, annotation, job)) {
+        break;
       }
       if (skipPgnNoise(job.source, line, cursor) < 0) {
         sourceEnded = true;
@@ -269,6 +294,5 @@ int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& sett
   }
   fprintf(stderr, "Lines=%d Entries=%d Moves=%d Ignore=%d C1=%d C2=%d C3=%d Errors=%d\n", job.lines,
           job.entries, job.run.movesAdded, job.ignored, 0, 0, 0, job.errors);
-  closeJob(job);
-  return 0;
+  return closeJob(job);
 }

@@ -8,7 +8,6 @@
 
 struct Game;
 
-constexpr int BOOK_SOURCE_LINE_SIZE = 512;  // a source line is read up to 511 characters
 constexpr int BOOK_ALGEBRAIC_ROOM = 15;     // characters of a token read as an algebraic move
 constexpr int BOOK_DEFAULT_PLY_LIMIT = 999;
 
@@ -25,7 +24,9 @@ struct BookBuildSettings {
 // reader did not take (0 when none). 0 at the end of the line or when the token is not a move.
 Move readBookToken(const Game& game, const char*& cursor, char& annotation);
 
-// The build jobs; path "" reads standard input. The exit status of the job: 0, or 1 when the
-// source, the book or the exceptions file cannot be opened (a message on standard error).
+// The build jobs; path "" reads standard input, source lines are read whole, however long. The
+// exit status of the job: 0, or 1 when the source, the book or the exceptions file cannot be
+// opened, or when a write fails and stops the job (a message on standard error; the statistics
+// then count only the moves written).
 int buildBookFromText(Game& game, const char* path, const BookBuildSettings& settings);
 int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& settings);

@@ -11,11 +11,14 @@
 #include "game/game.h"
 #include "game/position_key.h"
 #include "platform/data_files.h"
+#include "platform/file_lock.h"
+#include "platform/regular_file.h"
 
 namespace {
 
 constexpr uint16_t GAMES_SATURATED = 0xFFFF;
 constexpr uint16_t POINTS_RAISED_UP_TO = 0xFFFD;  // a win's 2 points still fit below 0xFFFF
+constexpr int LEARNING_LOCK_WAIT_MS = 1000;     // longest wait for another engine's update
 
 // Set once a book could be read but not written (an installed one): no learning for the run.
 // Owned by the command loop.
@@ -41,7 +44,7 @@ void updateBookStats(const char* key, uint16_t move, int points) {
   if (learningOff) return;
   char path[DATA_PATH_SIZE];
   playBookFile(path, sizeof path);
-  FILE* book = fopen(path, "rb+");
+  FILE* book = openRegularFileForUpdate(path, false);
   if (!book) {
     if (errno == EACCES || errno == EROFS || errno == EPERM) {
       learningOff = true;
@@ -49,15 +52,22 @@ void updateBookStats(const char* key, uint16_t move, int points) {
     }
     return;
   }
-  BookEntry entry;
-  if (findBookEntry(book, key, entry)) {
-    for (BookMoveSlot& slot : entry.slot) {
-      if (slot.move != move) continue;
-      if (slot.gamesPlayed != GAMES_SATURATED) ++slot.gamesPlayed;
-      if (slot.points <= POINTS_RAISED_UP_TO) slot.points = uint16_t(slot.points + points);
-      writeBookEntry(book, entry);
-      break;
+  // Engines sharing the book credit it one at a time; the credit is dropped rather than keep the
+  // game waiting behind a lock held for long.
+  const int fd = fileno(book);
+  if (lockFile(fd, LEARNING_LOCK_WAIT_MS)) {
+    BookEntry entry;
+    long offset = 0;
+    if (findBookRecord(fd, key, entry, offset)) {
+      for (BookMoveSlot& slot : entry.slot) {
+        if (slot.move != move) continue;
+        if (slot.gamesPlayed != GAMES_SATURATED) ++slot.gamesPlayed;
+        if (slot.points <= POINTS_RAISED_UP_TO) slot.points = uint16_t(slot.points + points);
+        writeBookRecord(fd, offset, entry);
+        break;
+      }
     }
+    unlockFile(fd);
   }
   fclose(book);
 }

@@ -21,7 +21,7 @@ struct BookBuildRun {
   int scoreThreshold = BOOK_DEFAULT_THRESHOLD;  // accept when the opponent's score is at most this
   int searchSeconds = BOOK_DEFAULT_SECONDS;
   BookVerifier verify = nullptr;  // null: the engine's own search (think)
-  int movesAdded = 0;
+  int movesAdded = 0;  // stored and written
   int movesRefused = 0;  // by a search or found among the exceptions
 };
 
@@ -32,5 +32,7 @@ int verifyBySearch(Game& game, int seconds);
 // the move). annotation: '!' forces it as the only move, '?' removes it, ',' leaves the book
 // alone, ':' or 0 offers it. Slot counters belong to their move: they travel with it when a gap
 // is closed, and a newly stored move starts at zero. A key that does not fit the key field is
-// never looked up or written.
-void addBookMove(Game& game, Move move, const char* key, char annotation, BookBuildRun& run);
+// never looked up or written. Builds and learning engines sharing the book take turns on each
+// entry; the search runs between turns. False when the book or the exceptions file could not be
+// written (a message on standard error; the book is cut back to its last whole record).
+bool addBookMove(Game& game, Move move, const char* key, char annotation, BookBuildRun& run);

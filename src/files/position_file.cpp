@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "files/line_reader.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/notation.h"
+#include "platform/line_reader.h"
 #include "platform/regular_file.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "protocol/edit_mode.h"
 
 #include "board/position.h"
-#include "files/line_reader.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "platform/line_reader.h"
 #include "protocol/input_line.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "files/line_reader.h"
+#include "platform/line_reader.h"
 
 int readInputLine(char* buf, int size) {
   const int n = readTextLine(stdin, buf, size, LONG_LINE_DISCARD);

@@ -1,8 +1,11 @@
 // Book building (-x) through the real engine: statistics, annotations, PGN rules, resuming and bad input.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <fstream>
@@ -11,34 +14,13 @@
 
 #include "board/move_text.h"
 #include "book/book_file.h"
+#include "protocol/book_records.h"
 #include "support/binary_text.h"
 #include "support/engine_process.h"
 
 namespace {
 
 constexpr const char* VERIFY_OFF = "-v-90";
-
-std::vector<BookEntry> bookEntries(const TempDir& dir) {
-  const std::string bytes = readFile(dir.file(BOOK_FILE_NAME));
-  std::vector<BookEntry> entries;
-  for (size_t at = 0; at + BOOK_ENTRY_SIZE <= bytes.size(); at += BOOK_ENTRY_SIZE) {
-    BookEntry e;
-    decodeBookEntry(reinterpret_cast<const uint8_t*>(bytes.data() + at), e);
-    entries.push_back(e);
-  }
-  return entries;
-}
-
-// Coordinate texts of an entry's five slots ("-" for an empty slot).
-std::string slotMoves(const BookEntry& e) {
-  std::string text;
-  for (const BookMoveSlot& s : e.slot) {
-    char buf[8] = "-";
-    if (s.move) coordinateText(s.move, buf);
-    text += std::string(text.empty() ? "" : " ") + buf;
-  }
-  return text;
-}
 
 // The statistics line: the last line of standard error.
 std::string statistics(const RunResult& r) {
@@ -111,7 +93,13 @@ TEST(BookBuild, PgnRules) {
        pgnStats(4, 6, 4, 0, 0)},
       {"-l0 is no limit", "1. e4 e5 2. Nf3 Nc6\n", {"-l0"}, pgnStats(1, 4, 4, 0, 0)},
       {"-l-1 is no limit", "1. e4 e5 2. Nf3 Nc6\n", {"-l-1"}, pgnStats(1, 4, 4, 0, 0)},
-      {"a variation stops the line", "1. e4 (1. d4) e5\n1... e5 2. Nf3\n", {}, pgnStats(2, 3, 3, 0, 0)},
+      {"a variation is skipped to its closing parenthesis, over nested ones and comments",
+       "1. e4 (1. d4 (1. c4) {a ) in a comment} d5) e5 2. Nf3\n", {}, pgnStats(1, 3, 3, 0, 0)},
+      {"a variation over lines is not counted in Lines", "1. e4 (1. d4\nd5\n2. c4) e5\n2. Nf3\n", {},
+       pgnStats(2, 3, 3, 0, 0)},
+      {"the source ends in a variation", "1. e4 (1. d4\n2. Nf3\n", {}, pgnStats(1, 1, 1, 0, 0)},
+      {"a closing parenthesis without its opening one stops the line", "1. e4 ) e5\n1... e5 2. Nf3\n", {},
+       pgnStats(2, 3, 3, 0, 0)},
       {"a glyph stops the line", "1. e4 $1 e5\n", {}, pgnStats(1, 1, 1, 0, 0)},
       {"annotated algebraic moves are plain moves", "1. e4! e5?\n", {}, pgnStats(1, 2, 2, 0, 0)},
       {"a comment spanning lines is not counted; moves after it are read",
@@ -151,10 +139,7 @@ TEST(BookBuild, AnnotationsShapeTheSlots) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<BookEntry> entries = bookEntries(dir);
     const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -";
-    const BookEntry* found = nullptr;
-    for (const BookEntry& e : entries) {
-      if (start == e.key) found = &e;
-    }
+    const BookEntry* found = findEntry(entries, start);
     if (!c.startSlots) {
       EXPECT_EQ(found, nullptr);
       EXPECT_EQ(entries.size(), 1u);  // only the position after e2e4
@@ -253,4 +238,97 @@ TEST(BookBuild, ATornBookTailIsOverwrittenByTheNextEntry) {
   const RunResult r = build(dir, "e2e4 e7e5\n", {VERIFY_OFF});
   EXPECT_EQ(statistics(r), plainStats(1, 2, 1, 0));
   EXPECT_EQ(readFile(dir.file(BOOK_FILE_NAME)).size(), size_t(2 * BOOK_ENTRY_SIZE));
+}
+
+TEST(BookBuild, LinesAreReadWholeAndVariationsSkippedAcrossLines) {
+  struct Case {
+    const char* what;
+    std::string pgn;
+    std::string stats;
+    size_t records;
+    const char* key;  // a position whose stored moves are checked
+    const char* slots;
+  };
+  const Case cases[] = {
+      // Every ply of both games is read. One position's key is too long to store, and the games
+      // share the start position's record.
+      {"an 844-character line with clock comments, its 512th character inside a comment, then a game",
+       readFile(std::string(QUILLON_TEST_DATA) + "/book/clock_comments.pgn"), pgnStats(11, 40, 39, 0, 0), 38,
+       "rnbqkbnr/ppp2ppp/4p3/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR/ b KQkq -", "g8f6 - - - -"},
+      {"a variation that runs onto the next line", "1. e4 e5 2. Nf3 (2. Bc4\nNf6 3. d3) 2... Nc6\n",
+       pgnStats(1, 4, 4, 0, 0), 4, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R/ b KQkq -", "b8c6 - - - -"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const RunResult r = build(dir, c.pgn, {"-0", "-g", VERIFY_OFF});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(statistics(r), c.stats) << r.err;
+    const std::vector<BookEntry> entries = bookEntries(dir);
+    EXPECT_EQ(entries.size(), c.records);
+    const BookEntry* entry = findEntry(entries, c.key);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(slotMoves(*entry), c.slots);
+  }
+}
+
+TEST(BookBuild, ABookOrExceptionsFileThatIsNoRegularFileIsRefused) {
+  // A FIFO would block the build for ever and /dev/zero would feed it zeros for ever.
+  for (const char* name : {BOOK_FILE_NAME, "Exceptions.txt"}) {
+    for (bool fifo : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+      TempDir dir;
+      const std::string path = dir.file(name);
+      ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+      dir.write("source.txt", "e2e4\n");
+      const RunResult r = runToCompletion(QUILLON_EXE, "quillon", {"-v-90", "-xsource.txt"}, dir.path, "", 20000);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(std::string("cannot open ") + name + ": not a regular file"), std::string::npos) << r.err;
+    }
+  }
+}
+
+namespace {
+
+// A file-size limit for the processes started while it lives (children inherit it), with the
+// signal of a write past it ignored, so that such a write fails instead.
+struct FileSizeLimit {
+  rlimit previous{};
+  void (*previousHandler)(int) = SIG_DFL;
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    previousHandler = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, previousHandler);
+  }
+};
+
+}  // namespace
+
+TEST(BookBuild, AFailedWriteStopsTheBuildAndCutsTheBookBack) {
+  // Each move of the game is a new position: its record is appended. The limit leaves room for
+  // five records and a part of the sixth.
+  constexpr rlim_t LIMIT = 5 * BOOK_ENTRY_SIZE + 42;
+  const std::string game = "e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 d2d3 f8c5 0-0 d7d6\n";
+  for (const char* format : {"", "-g"}) {
+    SCOPED_TRACE(format[0] ? "PGN" : "plain");
+    TempDir dir;
+    dir.write("source.txt", game);
+    std::vector<std::string> args = {"-0", VERIFY_OFF, "-xsource.txt"};
+    if (format[0]) args.push_back(format);
+    RunResult r;
+    {
+      const FileSizeLimit limit(LIMIT);
+      r = runToCompletion(QUILLON_EXE, "quillon", args, dir.path, "", 20000);
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write Quillon.bo2"), std::string::npos) << r.err;
+    EXPECT_EQ(statistics(r), format[0] ? pgnStats(1, 6, 5, 0, 0) : plainStats(1, 6, 5, 0)) << r.err;
+    EXPECT_EQ(readFile(dir.file(BOOK_FILE_NAME)).size(), size_t(5 * BOOK_ENTRY_SIZE));
+  }
 }

@@ -1,6 +1,7 @@
-// Bounded line reading for the text files the engine loads and for its input.
+// Line reading for the text files the engine loads and for its input: bounded, or whole.
 #pragma once
 #include <cstdio>
+#include <string>
 
 enum LongLine : int {
   LONG_LINE_PIECES,   // a longer line arrives as pieces, each read as a line of its own
@@ -16,3 +17,7 @@ constexpr int LINE_READ_ERROR = -2;
 // Returns the number of characters stored, LINE_END_OF_FILE at the end of the file,
 // or LINE_READ_ERROR when reading fails (what the line held so far is dropped).
 int readTextLine(FILE* file, char* buf, int size, LongLine mode);
+// Reads one line whole, however long, into `line`, its line feed kept when it has one; NUL bytes
+// read as blanks. 0 when a line was read, LINE_END_OF_FILE at the end of the file, or
+// LINE_READ_ERROR when reading fails (what the line held so far is dropped).
+int readWholeLine(FILE* file, std::string& line);

@@ -1,4 +1,4 @@
-#include "files/line_reader.h"
+#include "platform/line_reader.h"
 
 int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
   int n = 0;
@@ -26,4 +26,18 @@ int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
     return LINE_READ_ERROR;
   }
   return any ? n : LINE_END_OF_FILE;
+}
+
+int readWholeLine(FILE* file, std::string& line) {
+  line.clear();
+  int c = EOF;
+  while ((c = getc(file)) != EOF) {
+    line.push_back(c == '\0' ? ' ' : char(c));
+    if (c == '\n') break;
+  }
+  if (c == EOF && ferror(file)) {
+    line.clear();
+    return LINE_READ_ERROR;
+  }
+  return line.empty() ? LINE_END_OF_FILE : 0;
 }
