@@ -19,7 +19,8 @@ constexpr char TEMP_PREFIX[] = "/tmp/quillon-test-";
 
 // Forks `exe` (argv[0] = `name`) in `workDir` with its standard input and output on the pipes
 // `in` and `out`, and its standard error on `err` when given. Closes the child's pipe ends in the
-// parent; returns the child's id, or -1.
+// parent; returns the child's id, or -1. The pipes are opened close-on-exec, so an engine never
+// inherits another engine's ends and each sees the end of its input when its own pipe closes.
 pid_t spawn(const std::string& exe, const std::string& name, const std::vector<std::string>& args,
             const std::string& workDir, const int in[2], const int out[2], const int* err) {
   signal(SIGPIPE, SIG_IGN);
@@ -74,7 +75,7 @@ std::string makeTempDir() {
 bool startEngine(EngineProcess& e, const std::string& exe, const std::string& name,
                  const std::vector<std::string>& args, const std::string& workDir) {
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return false;
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return false;
   const pid_t pid = spawn(exe, name, args, workDir, in, out, nullptr);
   if (pid < 0) return false;
   e.pid = pid;
@@ -198,7 +199,7 @@ RunResult runToCompletion(const std::string& exe, const std::string& name, const
                           const std::string& workDir, const std::string& input, int timeoutMs) {
   RunResult result;
   int in[2], out[2], err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return result;
   const pid_t pid = spawn(exe, name, args, workDir, in, out, err);
   if (pid < 0) return result;
   // The input is written as the process reads it, so that neither side blocks on a full pipe.
