@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/number_text.h"
+#include "search/root_moves.h"
 #include "search/search_style.h"
 
 namespace {
@@ -17,8 +19,23 @@ void describeSearch(char* text, size_t size) {
   snprintf(text, size, "Search -combo %sclassic /// %sselective", classic ? "*" : "", classic ? "" : "*");
 }
 
+void describeLines(char* text, size_t size) {
+  snprintf(text, size, "MultiPV -spin %d %d %d", searchLines.load(), MIN_SEARCH_LINES, MAX_SEARCH_LINES);
+}
+
+// A count of lines and nothing else but blanks.
+bool setLines(const char* value) {
+  int n = 0;
+  const int used = readBoundedInt(value, &n);
+  if (used == 0) return false;
+  for (const char* p = value + used; *p; ++p)
+    if (*p != ' ' && *p != '\t') return false;
+  return setSearchLines(n);
+}
+
 // The options, in the order the dialog shows them; a new option is one more entry.
 const XboardOption xboardOptions[] = {
+    {"MultiPV", describeLines, setLines},
     {"Search", describeSearch, setSearchStyle},
 };
 

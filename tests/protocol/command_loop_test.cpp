@@ -18,8 +18,9 @@ TEST(CommandLoop, RepliesAndErrors) {
   Session s;
   EXPECT_EQ(s.say({"xboard", "protover 2"}),
             (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
-                   "sigterm=0 memory=1 egt=\"gaviota\"",
-                   "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
+                   "sigterm=0 memory=1 egt=\"gaviota\" exclude=1",
+                   "feature option=\"MultiPV -spin 1 1 16\"", "feature option=\"Search -combo classic /// *selective\"",
+                   "feature done=1"}));
   sendLine(s.e, "ping 12");
   std::string line;
   ASSERT_TRUE(readLine(s.e, line, 20000));
