@@ -141,6 +141,9 @@ void searchLinesIteration(const LineSearchCalls& calls) {
   t.count = 0;
   for (int i = first; rootMoves[i] != 0; ++i) {
     if (isIllegalEntry(rootMoves[i])) continue;
+    // An iteration cut short counts for nothing: the lines, the move and the score of the
+    // last complete one stand, as they were printed.
+    if (engineState.stopRequest.load()) return;
     const Move m = moveCode(rootMoves[i]);
     display.currentRootMove.store(int(m), std::memory_order_relaxed);
     display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
@@ -159,19 +162,14 @@ void searchLinesIteration(const LineSearchCalls& calls) {
     rootMoves[i] = withScore(rootMoves[i], s);
     const int place = insertLine(s);
     if (place >= 0) storeLineInTable(side, position, t.line[place]);
-    if (place == 0) {
-      // The best line is the published one at every moment, as in the single-line search.
-      publishLine(t.line[0]);
-      if (i != first) {
-        stats.changes += 1;
-        stats.totalChanges += 1;
-      }
+    if (place == 0 && i != first) {
+      stats.changes += 1;
+      stats.totalChanges += 1;
     }
-    run.iterationBest = t.score[0];
-    display.bestScore.store(t.score[0], std::memory_order_relaxed);
-    run.haveResult = 1;
-    if (engineState.stopRequest.load()) return;
   }
+  run.iterationBest = t.score[0];
+  display.bestScore.store(t.score[0], std::memory_order_relaxed);
+  run.haveResult = 1;
   stats.completed = 1;
   printLines(d, calls.printLine);
 }

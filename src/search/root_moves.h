@@ -48,7 +48,6 @@ struct LineSearchCalls {
 };
 // One iteration of the multi-line search over the driver's run: the first lines each with a
 // full window, every later move against a null window at the last line's score and with a
-// full window when it beats it; the best line is published whenever it changes, and once
-// the iteration is complete the lines are printed best first. Left by the long jump at any
-// point, as the single-line iteration.
+// full window when it beats it. Only a complete iteration gives a result: then the lines are
+// printed best first and the best one stays published. Left by the long jump at any point.
 void searchLinesIteration(const LineSearchCalls& calls);

@@ -3,9 +3,11 @@
 // include, in analysis and in play) and the mate search (UCI go mate).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/engine_session.h"
@@ -147,6 +149,14 @@ TEST(Analysis, UciMultiPVRanksTheBestLines) {
       EXPECT_EQ(best, last.front().first) << where;
     }
   }
+  // An analysis stopped in the middle of an iteration answers with the best line printed last.
+  std::vector<Thinking> analysis;
+  for (const char* line : {"setoption name MultiPV value 3", "position startpos", "go infinite"}) sendLine(s.e, line);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string answer = s.search({"stop"}, analysis);
+  ASSERT_GE(analysis.size(), 3u);
+  EXPECT_EQ(deepest(analysis).size(), 3u);
+  EXPECT_EQ(answer, deepest(analysis).front().first);
   // Out of range values are brought inside it.
   std::vector<Thinking> infos;
   s.search({"setoption name MultiPV value 99", "position startpos", "go depth 2"}, infos);
