@@ -318,7 +318,8 @@ TEST(Analysis, XboardExcludeInPlay) {
       {{"exclude d1d8", setup}, {"d1d8"}},
   };
   for (const Case& c : cases) {
-    Lines sent = {"force", setup, "sd 4"};
+    // A minute a move, so that only the depth limit ends the think.
+    Lines sent = {"force", setup, "level 0 10 0", "time 60000", "st 60", "sd 4"};
     sent.insert(sent.end(), c.commands.begin(), c.commands.end());
     s.say(sent);
     sendLine(s.e, "go");
