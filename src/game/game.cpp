@@ -141,6 +141,7 @@ void setStartPosition(Game& game, Position& pos) {
 }
 
 void resetHistory(Game& game) {
+  clearRootChoice(game.rootChoice);
   game.historyTop = -1;
   if (game.historyCapacity > HISTORY_START_CAPACITY) {
     auto* shrunk = static_cast<HistoryEntry*>(realloc(game.history, sizeof(HistoryEntry) * HISTORY_START_CAPACITY));
@@ -215,8 +216,12 @@ void listGameMoves(Game& game) {
   makeBlackMove(game.moveList, 0, &game.position);
 }
 
-int makeGameMove(Game& game, Move move) {
-  // Find the legal entry by its squares, then exactly for a promotion.
+namespace {
+
+// The legal entry that `move` names: found by its squares, then exactly for a promotion; null
+// when none does. `pieceMissing` is set when the squares name a promotion and `move` has no piece.
+const Move* findLegalEntry(const Game& game, Move move, bool& pieceMissing) {
+  pieceMissing = false;
   const Move* entry = nullptr;
   for (const Move* e = game.moveList; *e != 0; ++e) {
     if (!isIllegalEntry(*e) && (*e & MOVE_SQUARES_MASK) == (move & MOVE_SQUARES_MASK)) {
@@ -224,19 +229,31 @@ int makeGameMove(Game& game, Move move) {
       break;
     }
   }
-  if (!entry) return GAME_NO_MATCH;
-  if (isPromotion(*entry)) {
-    if (!isPromotion(move)) return GAME_PROMOTE;
-    entry = nullptr;
-    for (const Move* e = game.moveList; *e != 0; ++e) {
-      if (!isIllegalEntry(*e) && (moveCode(*e)) == moveCode(move)) {
-        entry = e;
-        break;
-      }
-    }
-    if (!entry) return GAME_NO_MATCH;
+  if (!entry || !isPromotion(*entry)) return entry;
+  if (!isPromotion(move)) {
+    pieceMissing = true;
+    return nullptr;
   }
+  for (const Move* e = game.moveList; *e != 0; ++e)
+    if (!isIllegalEntry(*e) && (moveCode(*e)) == moveCode(move)) return e;
+  return nullptr;
+}
+
+}  // namespace
+
+Move legalGameMove(const Game& game, Move move) {
+  bool pieceMissing = false;
+  const Move* entry = findLegalEntry(game, move, pieceMissing);
+  return entry ? moveCode(*entry) : 0;
+}
+
+int makeGameMove(Game& game, Move move) {
+  bool pieceMissing = false;
+  const Move* entry = findLegalEntry(game, move, pieceMissing);
+  if (pieceMissing) return GAME_PROMOTE;
+  if (!entry) return GAME_NO_MATCH;
   const Move made = moveCode(*entry);
+  clearRootChoice(game.rootChoice);
   const GameBoard& b = game.gameBoard;
   const int from = moveFrom(made), to = moveTo(made);
   const int victimSquare = moveKind(made) == MOVE_EN_PASSANT ? (game.sideToMove == WHITE ? to - 8 : to + 8) : to;
@@ -310,6 +327,7 @@ int goToPly(Game& game, int target) {
   // Otherwise the replay of the last move has listed the replies, en passant included.
   if (game.plyIndex < 0) listSideToMove(game);
   game.lastMoveMade = game.ponderMove = 0;
+  clearRootChoice(game.rootChoice);
   tableAge = 0;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "board/repetition.h"
+#include "search/root_moves.h"
 
 struct HistoryEntry {
   int16_t move;      // low 16 bits of the move
@@ -46,6 +47,7 @@ struct Game {
   int64_t ponderTime;  // milliseconds the last ponder search ran
   int ponderDepth, ponderScore;
   RepetitionTable* repetition;  // the game's positions
+  RootChoice rootChoice;        // root moves the user chose here; emptied by any change of position
 };
 
 // Whether the game goes on (Game::resultState).
@@ -95,6 +97,8 @@ void listGameMoves(Game& game);
 void setStartPosition(Game& game, Position& pos);
 void exportPosition(const Game& game, Position& pos);
 void importPosition(Game& game, const Position& pos);
+// The code of the legal move `move` names (by its squares, a promotion also by its piece), 0 for none.
+Move legalGameMove(const Game& game, Move move);
 int makeGameMove(Game& game, Move move);
 int goToPly(Game& game, int target);
 

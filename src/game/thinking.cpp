@@ -112,6 +112,55 @@ bool applyResignRule(Game& game, int s) {
   return resign;
 }
 
+namespace {
+
+// The game's root as a search of it starts from.
+Position gameRoot(const Game& game) {
+  Position root = game.position;
+  exportPosition(game, root);
+  return root;
+}
+
+constexpr size_t MOVE_WORD_SIZE = 16;  // longest move word read; longer ones are no moves
+
+// Copies the next blank-separated word (cut to the buffer) and steps past it; false at the end.
+bool nextWord(const char*& p, char* word) {
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '\0') return false;
+  size_t n = 0;
+  for (; *p != '\0' && *p != ' ' && *p != '\t'; ++p)
+    if (n + 1 < MOVE_WORD_SIZE) word[n++] = *p;
+  word[n] = '\0';
+  return true;
+}
+
+}  // namespace
+
+bool chooseRootMove(Game& game, RootChoiceStep step, const char* moveText) {
+  MutexLock lock(gameMutex);
+  const bool all = step == EXCLUDE_ALL || step == INCLUDE_ALL;
+  const Move move = all ? 0 : legalGameMove(game, parseCoordinateMove(moveText, game.sideToMove));
+  if (!all && move == 0) return false;
+  changeRootChoice(game.rootChoice, step, move);
+  return true;
+}
+
+int chooseOnlyRootMoves(Game& game, const char* moveTexts) {
+  MutexLock lock(gameMutex);
+  clearRootChoice(game.rootChoice);
+  int chosen = 0;
+  char word[MOVE_WORD_SIZE];
+  for (const char* p = moveTexts; nextWord(p, word);) {
+    const Move parsed = parseCoordinateMove(word, game.sideToMove);
+    if (parsed == 0) break;
+    const Move move = legalGameMove(game, parsed);
+    if (move == 0) continue;
+    if (chosen++ == 0) changeRootChoice(game.rootChoice, EXCLUDE_ALL, 0);
+    changeRootChoice(game.rootChoice, INCLUDE_MOVE, move);
+  }
+  return chosen;
+}
+
 bool moveIsListed(Move move, const Move* list) {
   for (const Move* e = list; *e != 0; ++e)
     if ((moveCode(*e)) == moveCode(move)) return true;
@@ -173,12 +222,15 @@ ThinkResult think(Game& game) {
       }
     }
   }
-  Position position = game.position;
-  exportPosition(game, position);
+  Position position = gameRoot(game);
   copyRepetitionTable(game.repetition);
-  const SearchOutcome outcome =
-      searchPosition(SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth,
-                                   game.targetTime, game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit});
+  RootChoice choice;
+  lockMutex(gameMutex);
+  choice = game.rootChoice;
+  unlockMutex(gameMutex);
+  const SearchOutcome outcome = searchPosition(
+      SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth, game.targetTime,
+                    game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit, &choice});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   // The phase sticks to the game: once out of the opening, a later root never

@@ -4,6 +4,7 @@
 
 #include "board/position.h"
 #include "platform/thread.h"
+#include "search/root_moves.h"
 
 struct Game;
 
@@ -38,6 +39,14 @@ int ponder(Game& game);
 void afterSearch(Game& game, int depth, Move played);
 // Starts the search thread on the game; false when it cannot be started.
 bool startSearchThread(Game& game, int* resultWord);
+
+// One step on the root moves the game's next searches of its position may play (exclude
+// or include a move, or all); a move text that is no legal move there is ignored (false).
+bool chooseRootMove(Game& game, RootChoiceStep step, const char* moveText);
+// Only the legal moves among the blank-separated move texts at the start of `moveTexts` (up to
+// the first word that is no move text) are searched; with none of them legal every move is.
+// Returns the number of moves chosen.
+int chooseOnlyRootMoves(Game& game, const char* moveTexts);
 
 bool moveIsListed(Move move, const Move* list);
 void moveToFront(Move move, Move* list);

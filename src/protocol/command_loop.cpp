@@ -100,6 +100,19 @@ void doEgtPath(const char* line, const char* received) {
   initConfiguredTablebases();
 }
 
+// EXCLUDE and INCLUDE a move or ALL: the choice of the moves to search at the game's position.
+// An analysis starts again on the new choice; a game's think takes it with its next search.
+void doRootChoice(Game& game, LoopState& loop, const char* line, bool include) {
+  const char* what = line + strlen("EXCLUDE ");
+  while (*what == ' ' || *what == '\t') ++what;
+  const bool all = strncmp(what, "ALL", 3) == 0 && (what[3] == '\0' || what[3] == ' ');
+  const bool analysing = engineState.analyzeMode.load() != 0;
+  if (analysing) stopSearch();
+  const RootChoiceStep step = all ? (include ? INCLUDE_ALL : EXCLUDE_ALL) : include ? INCLUDE_MOVE : EXCLUDE_MOVE;
+  chooseRootMove(game, step, what);
+  if (analysing) doGo(game, loop);
+}
+
 void doName(const char* args) {
   static const char* const drawish[] = {"CRAFTY", "ANMON", "YACE", "RUFFIAN"};
   for (const char* name : drawish)
@@ -167,7 +180,7 @@ enum CommandId {
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
   CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_VARIANT,
-  CMD_QUIET
+  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE
 };
 // clang-format on
 
@@ -187,7 +200,7 @@ constexpr Command commands[] = {
     // Protocol version 2 commands beyond the engine's own set.
     {"SETBOARD ", PREFIX, CMD_SETBOARD}, {"MEMORY ", PREFIX, CMD_MEMORY},   {"SD ", PREFIX, CMD_SD},
     {"ST ", PREFIX, CMD_ST},             {"EGTPATH", PREFIX, CMD_EGTPATH},  {"OPTION", PREFIX, CMD_OPTION},
-    {"VARIANT", PREFIX, CMD_VARIANT},
+    {"VARIANT", PREFIX, CMD_VARIANT},    {"EXCLUDE ", PREFIX, CMD_EXCLUDE},  {"INCLUDE ", PREFIX, CMD_INCLUDE},
     // Sent by front ends as a matter of course; the engine has nothing to say to them.
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
@@ -286,7 +299,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_PROTOVER:
       printf(
           "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
-          "memory=1 egt=\"gaviota\"\n",
+          "memory=1 egt=\"gaviota\" exclude=1\n",
           loop.engineName);
       announceXboardOptions();
       printf("feature done=1\n");
@@ -314,6 +327,8 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
     case CMD_VARIANT: doVariant(line, received); break;
     case CMD_QUIET: break;
+    case CMD_EXCLUDE:
+    case CMD_INCLUDE: doRootChoice(game, loop, line, line[0] == 'I'); break;
     default: doMove(game, loop, line); break;
   }
   return true;

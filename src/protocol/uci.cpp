@@ -22,6 +22,7 @@
 #include "protocol/input_line.h"
 #include "search/driver.h"
 #include "search/pv_text.h"
+#include "search/root_moves.h"
 #include "search/score.h"
 #include "search/search_style.h"
 #include "search/ttable.h"
@@ -141,10 +142,13 @@ void printUciThinking(const ThinkingReport& r) {
   scoreField(r.score, score, sizeof score);
   const uint64_t ms = r.elapsedMs;
   const unsigned long long nps = (unsigned long long)(r.nodes * 1000 / (ms > 0 ? ms : 1));
+  // Each line of a multi-line search names its rank.
+  char rank[24] = "";
+  if (r.lineNumber > 0) snprintf(rank, sizeof rank, " multipv %d", r.lineNumber);
   char line[PV_TEXT_SIZE + 160];
-  snprintf(line, sizeof line, "info depth %d seldepth %d score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
-           r.selDepth > r.depth ? r.selDepth : r.depth, score, (unsigned long long)r.nodes, nps, (unsigned long long)ms,
-           pv[0] ? " pv " : "", pv);
+  snprintf(line, sizeof line, "info depth %d seldepth %d%s score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
+           r.selDepth > r.depth ? r.selDepth : r.depth, rank, score, (unsigned long long)r.nodes, nps,
+           (unsigned long long)ms, pv[0] ? " pv " : "", pv);
   printLine(line);
 }
 
@@ -223,6 +227,8 @@ void doUci(const char* engineName) {
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
   printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
+  printf("option name MultiPV type spin default %d min %d max %d\n", searchLines.load(), MIN_SEARCH_LINES,
+         MAX_SEARCH_LINES);
   printf("uciok\n");
   fflush(stdout);
 }
@@ -277,6 +283,8 @@ void doSetOption(const char* args) {
     initConfiguredTablebases();
   } else if (sameWord(name, "Search") && setSearchStyle(text)) {
     // Taken by the next search.
+  } else if (sameWord(name, "MultiPV") && numeric) {
+    setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
   } else if (sameWord(name, "Log") && (sameWord(text, "true") || sameWord(text, "false"))) {
@@ -363,8 +371,9 @@ void doPosition(Game& game, const char* line) {
 
 struct GoLimits {
   int64_t time[2] = {-1, -1}, increment[2] = {0, 0};
-  int64_t movesToGo = 0, depth = 0, nodes = 0, moveTime = 0;
+  int64_t movesToGo = 0, depth = 0, nodes = 0, moveTime = 0, mate = 0;
   bool infinite = false, ponder = false;
+  const char* searchMoves = nullptr;  // the moves after searchmoves, in the line
 };
 
 GoLimits parseGo(const char* args) {
@@ -377,10 +386,11 @@ GoLimits parseGo(const char* args) {
   };
   const Field fields[] = {{"wtime", &g.time[WHITE]},     {"btime", &g.time[BLACK]},   {"winc", &g.increment[WHITE]},
                           {"binc", &g.increment[BLACK]}, {"movestogo", &g.movesToGo}, {"depth", &g.depth},
-                          {"nodes", &g.nodes},           {"movetime", &g.moveTime}};
+                          {"nodes", &g.nodes},           {"movetime", &g.moveTime},   {"mate", &g.mate}};
   while (nextToken(p, tok, sizeof tok)) {
     if (sameWord(tok, "infinite")) g.infinite = true;
     else if (sameWord(tok, "ponder")) g.ponder = true;
+    else if (sameWord(tok, "searchmoves")) g.searchMoves = p;
     for (const Field& f : fields) {
       if (!sameWord(tok, f.word)) continue;
       char number[TOKEN_SIZE];
@@ -413,9 +423,15 @@ void doGo(Game& game, const char* args) {
   stopUciSearch();
   const GoLimits g = parseGo(args);
   applyGoLimits(g, game.sideToMove);
+  // The root moves of this go alone; none named legal leaves every move in.
+  if (g.searchMoves) chooseOnlyRootMoves(game, g.searchMoves);
+  else chooseRootMove(game, INCLUDE_ALL, "");
   // go infinite is analysis: no book, no time limit.
   engineState.analyzeMode.store(g.infinite ? 1 : 0);
   allocateTime(game);
+  // go mate searches without the book, within whatever limits came with it, and answers once
+  // an iteration proves a mate.
+  if (g.mate > 0) engineState.analyzeMode.store(1);
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;

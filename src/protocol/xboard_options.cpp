@@ -13,6 +13,7 @@
 #include "game/log.h"
 #include "game/thinking.h"
 #include "protocol/configuration.h"
+#include "search/root_moves.h"
 #include "search/search_style.h"
 
 namespace {
@@ -99,6 +100,15 @@ bool setLog(const char* value) {
   return true;
 }
 
+void describeLines(char* text, size_t size) {
+  snprintf(text, size, "MultiPV -spin %d %d %d", searchLines.load(), MIN_SEARCH_LINES, MAX_SEARCH_LINES);
+}
+bool setLines(const char* value) {
+  long n = 0;
+  if (!readOptionNumber(value, MIN_SEARCH_LINES, MAX_SEARCH_LINES, &n)) return false;
+  return setSearchLines(int(n));
+}
+
 // The options, in the order the dialog shows them; a new option is one more entry.
 const XboardOption xboardOptions[] = {
     {"Book File", describeBookFile, setBookFile},
@@ -107,6 +117,7 @@ const XboardOption xboardOptions[] = {
     {"Tablebase Cache", describeTablebaseCache, setTablebaseCache},
     {"Resign", describeResign, setResign},
     {"Log", describeLog, setLog},
+    {"MultiPV", describeLines, setLines},
     {"Search", describeSearch, setSearchStyle},
 };
 

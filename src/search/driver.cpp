@@ -123,9 +123,15 @@ __attribute__((noinline)) void searchIterationMoves() {
   if (!stopIterating) stats.completed = 1;
 }
 
+void lineThinking(int depth, int score, int lineNumber) {
+  printThinking(depth, score, centisecondsSinceStart(), 0, lineNumber);
+}
+
 // The jump target of an iteration: a frame without locals.
 __attribute__((noinline)) void iterationJumpTarget() {
-  if (setjmp(searchState.abortJump) == 0) searchIterationMoves();
+  if (setjmp(searchState.abortJump) != 0) return;
+  if (multiLineSearch()) searchLinesIteration(LineSearchCalls{searchRootMove, lineThinking});
+  else searchIterationMoves();
 }
 
 // One iteration of depth run.d over the root list; false when
@@ -248,7 +254,7 @@ void printXboardThinking(const ThinkingReport& r) {
 
 void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
 
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes) {
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char pv[PV_TEXT_SIZE];
   pvText(pv, sizeof pv, searchState.predictedMove);
@@ -258,7 +264,8 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
                               centiseconds,
                               elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
                               display.nodeCount.load(std::memory_order_relaxed) - startNodes,
-                              pv};
+                              pv,
+                              lineNumber};
   (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
 }
 
@@ -287,9 +294,11 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   searchState.predictedMove = moveCode(request.predictedMove);
   if (fresh) clearPV();
   computeHashKeys(position);
+  // Moves the user left out are passed over as illegal ones; the book cannot know them.
+  const bool chosen = applyRootChoice(request.rootChoice, rootMoves, engineState.analyzeMode.load() == 0);
 
   // Opening book; a ponder search's root lies past the game's position, so it never asks.
-  if (bookProbe && request.predictedMove == 0 && bookProbe(rootMoves)) {
+  if (!chosen && bookProbe && request.predictedMove == 0 && bookProbe(rootMoves)) {
     const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
     display.currentRootMove.store(int(moveCode(rootMoves[0])), std::memory_order_relaxed);
@@ -317,6 +326,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   }
   searchState.rootSide = side;
   searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
+  prepareSearchLines(rootMoves);
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);
@@ -326,11 +336,14 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
 
-  if (keepSingleLegalMove(rootMoves)) {
+  // An analysis, and a search of moves the user chose, go on to the iteration cap: neither a
+  // single legal move nor an easy one ends them.
+  const bool fullDepth = chosen || engineState.analyzeMode.load() != 0;
+  if (keepSingleLegalMove(rootMoves) && !fullDepth) {
     searchState.maxIterations = 3;
   } else {
     searchState.maxIterations = 40;
-    stats.easyMove = findEasyMove(side, rootMoves, position);
+    stats.easyMove = findEasyMove(side, rootMoves, position) && !fullDepth;
     if (!fresh && currentPV[0] != 0) {
       for (int i = 0; rootMoves[i] != 0; ++i) {
         if (moveCode(rootMoves[i]) == moveCode(currentPV[0])) {
@@ -359,5 +372,6 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     storePVInTable(side, position);
   }
 
+  releaseRootChoice(rootMoves);
   return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false, position.phase};
 }

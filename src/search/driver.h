@@ -7,6 +7,7 @@
 
 #include "board/node.h"
 #include "board/position.h"
+#include "search/root_moves.h"
 #include "search/score.h"
 #include "search/search_state.h"
 
@@ -23,6 +24,7 @@ struct SearchRequest {
   Position* position;            // the root (its searchPly word is written)
   Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
   uint64_t nodeLimit = 0;        // the search stops once it has visited this many nodes, 0 none
+  const RootChoice* rootChoice = nullptr;  // the moves the user chose at this root, null for all
 };
 
 // The score a book move carries in the search result word.
@@ -63,6 +65,7 @@ struct ThinkingReport {
   uint32_t elapsedMs;     // real time since the search started
   uint64_t nodes;
   const char* pv;  // the published variation, moves and blanks (after a ponder search's predicted move)
+  int lineNumber;  // 1 for the best line of a multi-line search, 2 for the next...; 0 in a single-line one
 };
 // Writes a thinking line on standard output in one write; the default prints the xboard form.
 using ThinkingPrinter = void (*)(const ThinkingReport& report);
@@ -70,6 +73,6 @@ using ThinkingPrinter = void (*)(const ThinkingReport& report);
 void setThinkingPrinter(ThinkingPrinter printer);
 // "%d %3d %5u %7llu " and the published variation (after the predicted move of
 // a ponder search), when posting is on; another front end's form once one is set.
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes);
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber = 0);
 // "stat01: ..." for the status request.
 void printSearchStatus();

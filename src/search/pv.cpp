@@ -29,14 +29,24 @@ void initPVChains() {
   }
 }
 
-void publishPV() {
-  lockMutex(pvMutex);
-  memset(currentPV, 0, sizeof currentPV);
+void chainLine(Move* line) {
+  memset(line, 0, sizeof(Move) * PV_LENGTH);
   int n = 0;
   for (const PVNode* node = pvChains[0]; node && node->move != 0 && n < PV_LENGTH - 1; node = node->next)
-    currentPV[n++] = node->move;
+    line[n++] = node->move;
+}
+
+void publishLine(const Move* line) {
+  lockMutex(pvMutex);
+  memcpy(currentPV, line, sizeof currentPV);
   memcpy(publishedPV, currentPV, sizeof publishedPV);
   unlockMutex(pvMutex);
+}
+
+void publishPV() {
+  Move line[PV_LENGTH];
+  chainLine(line);
+  publishLine(line);
 }
 
 void clearPV() {
@@ -59,11 +69,15 @@ bool movesOwnMan(const Position& pos, int side, Move move) {
 }  // namespace
 
 void storePVInTable(int side, const Position& pos) {
-  if (!transpositionTable.entry) return;
   Move line[PV_LENGTH];
   lockMutex(pvMutex);
   memcpy(line, currentPV, sizeof line);
   unlockMutex(pvMutex);
+  storeLineInTable(side, pos, line);
+}
+
+void storeLineInTable(int side, const Position& pos, const Move* line) {
+  if (!transpositionTable.entry) return;
   Position copy = pos;
   Move scratch[MOVE_LIST_SIZE];
   for (int i = 0; i < PV_LENGTH && line[i] != 0 && movesOwnMan(copy, side, line[i]); ++i) {

@@ -25,10 +25,16 @@ extern Mutex pvMutex;
 void initPVChains();
 // Copies the line of chain 0 (at most 39 moves and a 0) into both copies.
 void publishPV();
+// The line of chain 0 (at most 39 moves), zero-filled to PV_LENGTH.
+void chainLine(Move* line);
+// Makes `line` (zero-terminated, PV_LENGTH words) the current and the published variation.
+void publishLine(const Move* line);
 // Empties the current copy and the first move of every chain.
 void clearPV();
 // Writes the current line into the table as move-only entries, playing it from `pos`.
 void storePVInTable(int side, const Position& pos);
+// The same for a line of PV_LENGTH words.
+void storeLineInTable(int side, const Position& pos, const Move* line);
 
 // The node of ply p takes the child's line behind its own first node.
 inline void adoptChildLine(int p) {

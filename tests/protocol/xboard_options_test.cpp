@@ -28,10 +28,12 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                                    "feature option=\"Tablebase Cache -spin 0 0 2047\"",
                                    "feature option=\"Resign -check 1\"",
                                    "feature option=\"Log -check 1\"",
+                                   "feature option=\"MultiPV -spin 1 1 16\"",
                                    "feature option=\"Search -combo classic /// *selective\"",
                                }));
   EXPECT_EQ(s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
-                   "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option Search=classic"}),
+                   "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option MultiPV=3",
+                   "option Search=classic"}),
             Lines{});
   const Lines set = {
       "feature option=\"Book File -file /books/my book.bin\"",
@@ -40,11 +42,12 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
       "feature option=\"Tablebase Cache -spin 8 0 2047\"",
       "feature option=\"Resign -check 0\"",
       "feature option=\"Log -check 0\"",
+      "feature option=\"MultiPV -spin 3 1 16\"",
       "feature option=\"Search -combo *classic /// selective\"",
   };
   EXPECT_EQ(optionFeatures(s), set);
   const Lines bad = {"option Book=2", "option Draw Value=8001", "option Draw Value=1.5", "option Tablebase Cache=-1",
-                     "option Resign=yes", "option Log="};
+                     "option Resign=yes", "option Log=", "option MultiPV=17"};
   Lines errors;
   for (const std::string& b : bad) errors.push_back("Error (bad option value): " + b);
   EXPECT_EQ(s.say(bad), errors);

@@ -1,0 +1,175 @@
+#include "search/root_moves.h"
+
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "platform/clock.h"
+#include "search/alphabeta.h"
+#include "search/pv.h"
+#include "search/search_state.h"
+
+std::atomic<int> searchLines{MIN_SEARCH_LINES};
+
+namespace {
+
+// The entries applyRootChoice marked, by their codes; owned by the search thread.
+struct RootMarks {
+  int count;
+  Move codes[MOVE_LIST_SIZE];
+};
+RootMarks rootMarks;
+
+// The best lines of the running iteration, best first; owned by the search thread.
+struct LineTable {
+  int wanted;  // lines the search reports: the setting, at most the legal root moves
+  int count;   // lines found so far in the iteration
+  int score[MAX_SEARCH_LINES];
+  Move line[MAX_SEARCH_LINES][PV_LENGTH];
+};
+LineTable lineTable;
+
+bool isListed(const RootChoice& choice, Move move) {
+  for (int i = 0; i < choice.count; ++i)
+    if (choice.moves[i] == moveCode(move)) return true;
+  return false;
+}
+
+bool keeps(const RootChoice& choice, Move move) { return isListed(choice, move) == (choice.onlyListed != 0); }
+
+// Puts the line just searched (chain 0) with its score among the best lines, when it
+// belongs there; its place, or -1.
+int insertLine(int score) {
+  LineTable& t = lineTable;
+  int place = t.count < t.wanted ? t.count : t.wanted - 1;
+  if (t.count == t.wanted && score <= t.score[place]) return -1;
+  while (place > 0 && t.score[place - 1] < score) {
+    t.score[place] = t.score[place - 1];
+    memcpy(t.line[place], t.line[place - 1], sizeof t.line[place]);
+    --place;
+  }
+  t.score[place] = score;
+  chainLine(t.line[place]);
+  if (t.count < t.wanted) ++t.count;
+  return place;
+}
+
+// Each line is published while its thinking line is printed; the best one stays published.
+void printLines(int depth, void (*printLine)(int depth, int score, int lineNumber)) {
+  const LineTable& t = lineTable;
+  for (int i = 0; i < t.count; ++i) {
+    publishLine(t.line[i]);
+    printLine(depth, t.score[i], i + 1);
+  }
+  publishLine(t.line[0]);
+}
+
+}  // namespace
+
+bool setSearchLines(int lines) {
+  if (lines < MIN_SEARCH_LINES || lines > MAX_SEARCH_LINES) return false;
+  searchLines.store(lines);
+  return true;
+}
+
+void changeRootChoice(RootChoice& choice, RootChoiceStep step, Move move) {
+  if (step == EXCLUDE_ALL || step == INCLUDE_ALL) {
+    choice.onlyListed = step == EXCLUDE_ALL ? 1 : 0;
+    choice.count = 0;
+    return;
+  }
+  // Listed moves are the exceptions to the rule in force.
+  const bool listed = (step == INCLUDE_MOVE) == (choice.onlyListed != 0);
+  const Move code = moveCode(move);
+  for (int i = 0; i < choice.count; ++i) {
+    if (choice.moves[i] != code) continue;
+    if (!listed) choice.moves[i] = choice.moves[--choice.count];
+    return;
+  }
+  if (listed && choice.count < MOVE_LIST_SIZE) choice.moves[choice.count++] = code;
+}
+
+bool applyRootChoice(const RootChoice* choice, Move* rootMoves, bool mustMove) {
+  rootMarks.count = 0;
+  if (!choice || (!choice->onlyListed && choice->count == 0)) return false;
+  int kept = 0;
+  for (const Move* e = rootMoves; *e != 0; ++e)
+    if (!isIllegalEntry(*e) && keeps(*choice, *e)) ++kept;
+  if (kept == 0 && mustMove) return false;
+  for (Move* e = rootMoves; *e != 0; ++e) {
+    if (isIllegalEntry(*e) || keeps(*choice, *e)) continue;
+    rootMarks.codes[rootMarks.count++] = moveCode(*e);
+    *e |= MOVE_ILLEGAL;
+  }
+  return rootMarks.count > 0;
+}
+
+void releaseRootChoice(Move* rootMoves) {
+  for (Move* e = rootMoves; *e != 0 && rootMarks.count > 0; ++e) {
+    if (!isIllegalEntry(*e)) continue;
+    const Move code = moveCode(*e) & ~MOVE_ILLEGAL;
+    for (int i = 0; i < rootMarks.count; ++i) {
+      if (rootMarks.codes[i] != code) continue;
+      *e &= ~MOVE_ILLEGAL;
+      rootMarks.codes[i] = rootMarks.codes[--rootMarks.count];
+      break;
+    }
+  }
+  rootMarks.count = 0;
+}
+
+bool prepareSearchLines(const Move* rootMoves) {
+  int legal = 0;
+  for (const Move* e = rootMoves; *e != 0; ++e)
+    if (!isIllegalEntry(*e)) ++legal;
+  const int wanted = searchLines.load();
+  lineTable.wanted = wanted < legal ? wanted : legal > 0 ? legal : 1;
+  return lineTable.wanted > 1;
+}
+
+bool multiLineSearch() { return lineTable.wanted > 1; }
+
+void searchLinesIteration(const LineSearchCalls& calls) {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
+  SearchDisplay& display = searchDisplay;
+  LineTable& t = lineTable;
+  const int side = run.side, d = run.d, first = run.first;
+  Move* const rootMoves = run.rootMoves;
+  const Position& position = *run.position;
+  int length = 0;
+  while (rootMoves[length] != 0) ++length;
+  t.count = 0;
+  for (int i = first; rootMoves[i] != 0; ++i) {
+    if (isIllegalEntry(rootMoves[i])) continue;
+    // An iteration cut short counts for nothing: the lines, the move and the score of the
+    // last complete one stand, as they were printed.
+    if (engineState.stopRequest.load()) return;
+    const Move m = moveCode(rootMoves[i]);
+    display.currentRootMove.store(int(m), std::memory_order_relaxed);
+    display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+    const uint32_t t0 = clockMs();
+    int s;
+    if (t.count < t.wanted) {
+      s = -calls.searchMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
+    } else {
+      // A move that cannot beat the last line is only proved worse.
+      const int last = t.score[t.wanted - 1];
+      s = -calls.searchMove(side, m, 0, d - 1, -last - 1, -last, position);
+      if (s <= last) continue;
+      s = -calls.searchMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
+    }
+    if (i == first) stats.firstMoveTime = elapsedSince(t0);
+    rootMoves[i] = withScore(rootMoves[i], s);
+    const int place = insertLine(s);
+    if (place >= 0) storeLineInTable(side, position, t.line[place]);
+    if (place == 0 && i != first) {
+      stats.changes += 1;
+      stats.totalChanges += 1;
+    }
+  }
+  run.iterationBest = t.score[0];
+  display.bestScore.store(t.score[0], std::memory_order_relaxed);
+  run.haveResult = 1;
+  stats.completed = 1;
+  printLines(d, calls.printLine);
+}
