@@ -17,15 +17,16 @@ constexpr int64_t RESERVE_BASE_SHARE = 10;       // ...but never more than a ten
 constexpr int SUDDEN_DEATH_MOVES = 40;           // share of the clock per move without increment
 constexpr int SHORT_BASE_SECONDS = 420;          // up to seven minutes: clock / 40, no reserve
 constexpr int64_t TENTH_MS = 100;
+constexpr int64_t WHOLE_TENTHS_FROM = 10;  // shares of a second and more count in whole tenths
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// ms / divisor as the control has always counted it, in whole tenths of a second; only below
-// a tenth it counts milliseconds (never less than MIN_THINK_MS), so a short clock is never
-// budgeted more than it holds.
+// ms / divisor as the control has always counted it, in whole tenths of a second; below a
+// second it counts milliseconds (never less than MIN_THINK_MS): a dropped tenth would cost a
+// short share a large part of itself, and a short clock is never budgeted more than it holds.
 int64_t share(int64_t ms, int64_t divisor) {
   const int64_t tenths = ms / TENTH_MS / divisor;
-  if (tenths >= 1) return tenths * TENTH_MS;
+  if (tenths >= WHOLE_TENTHS_FROM) return tenths * TENTH_MS;
   const int64_t fine = ms / divisor;
   return fine > MIN_THINK_MS ? fine : MIN_THINK_MS;
 }

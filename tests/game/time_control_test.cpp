@@ -136,6 +136,32 @@ TEST_F(TimeControlTest, ShortClocksAreNeverOverspent) {
   EXPECT_EQ(inside.maxTime, 20);
 }
 
+struct SpendCase {
+  const char* level;
+  int64_t baseMs, incrementMs;
+};
+
+// Over the first 40 moves of a game with an increment, a move spending exactly its target:
+// the clock never runs out and more than half of the base is used, however short the base.
+TEST_F(TimeControlTest, IncrementControlsSpendMostOfTheBase) {
+  constexpr int MOVES = 40;
+  const SpendCase cases[] = {{" 0 0:01 0.01", 1000, 10},    {" 0 0:02 0.02", 2000, 20},  {" 0 0:03 0.03", 3000, 30},
+                             {" 0 0:10 0.1", 10000, 100},   {" 0 1 0.6", 60000, 600},    {" 0 2 12", 120000, 12000}};
+  for (const SpendCase& c : cases) {
+    ASSERT_TRUE(parseLevel(c.level));
+    int64_t clock = c.baseMs, least = c.baseMs;
+    for (int move = 0; move < MOVES; ++move) {
+      timeControl.ownClockMs.store(int(clock));
+      const TimeBudget budget = timeBudget(2 * move - 1);
+      ASSERT_LT(budget.maxMs, clock) << c.level << " move " << move;
+      clock += c.incrementMs - budget.targetMs;
+      least = clock < least ? clock : least;
+    }
+    EXPECT_GT(least, 0) << c.level;
+    EXPECT_LT(clock, c.baseMs / 2) << c.level;
+  }
+}
+
 TEST_F(TimeControlTest, FixedTimeAndDepth) {
   timeControl.msPerMove.store(5000);
   timeControl.depthLimit.store(6);
