@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "board/engine_state.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "book/book.h"
+#include "egtb/probe.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/log.h"
@@ -217,8 +219,9 @@ void doUci(const char* engineName) {
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
   printf("option name GaviotaTbPath type string default %s\n", tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
-  printf("option name GaviotaTbCache type spin default %d min 0 max %d\n", int(tablebaseCacheBytes >> 20),
-         MAX_TB_CACHE_MEGABYTES);
+  // The cache the tables get: 1 MiB when the configuration sets none.
+  printf("option name GaviotaTbCache type spin default %d min %d max %d\n",
+         int(tablebaseCacheSize(tablebaseCacheBytes) >> 20), MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("uciok\n");
@@ -271,7 +274,7 @@ void doSetOption(const char* args) {
     takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
     initConfiguredTablebases();
   } else if (sameWord(name, "GaviotaTbCache") && numeric) {
-    tablebaseCacheBytes = int32_t(clampToInt(number, 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+    tablebaseCacheBytes = int32_t(clampToInt(number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
     initConfiguredTablebases();
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
@@ -355,8 +358,11 @@ void doPosition(Game& game, const char* line) {
   if (accepted) snprintf(lastPosition, sizeof lastPosition, "%s", normal);
 }
 
+// A clock go did not send; any clock it sends, even 0 or less, is one.
+constexpr int64_t CLOCK_NOT_SENT = INT64_MIN;
+
 struct GoLimits {
-  int64_t time[2] = {-1, -1}, increment[2] = {0, 0};
+  int64_t time[2] = {CLOCK_NOT_SENT, CLOCK_NOT_SENT}, increment[2] = {0, 0};
   int64_t movesToGo = 0, depth = 0, nodes = 0, moveTime = 0;
   bool infinite = false, ponder = false;
 };
@@ -386,9 +392,10 @@ GoLimits parseGo(const char* args) {
 
 // The go's clocks and limits as the time control's settings, so that the budget follows the
 // same rules as under the xboard protocol: the clock stands for the control's base, which UCI
-// does not send, and movestogo makes it a conventional control.
+// does not send, and movestogo makes it a conventional control. A clock at 0 or below (a front
+// end past its own margin) holds a millisecond: the engine moves at once.
 void applyGoLimits(const GoLimits& g, int side) {
-  const bool hasClock = g.time[side] >= 0;
+  const bool hasClock = g.time[side] != CLOCK_NOT_SENT;
   const int64_t clock = hasClock ? (g.time[side] > 0 ? g.time[side] : 1) : 0;
   const int moveTime = clampToInt(g.moveTime, 0, MAX_CLOCK_MS);
   const int toGo = clampToInt(g.movesToGo, 0, 1000);

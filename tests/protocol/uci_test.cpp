@@ -32,7 +32,7 @@ int countPrefix(const Lines& lines, const std::string& prefix) {
 // A session switched to UCI: the banner is read, "uci" answered up to "uciok".
 struct Uci : EngineSession {
   Lines handshake;
-  Uci() {
+  explicit Uci(const std::string& dir = makeTempDir()) : EngineSession(dir) {
     EXPECT_TRUE(started);
     sendLine(e, "uci");
     std::string line;
@@ -93,6 +93,17 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
                              "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
+  // The table cache as the configuration file bounds it: 1 to 64 megabytes, 1 when unset.
+  EXPECT_EQ(countPrefix(s.handshake, "option name GaviotaTbCache type spin default 1 min 1 max 64"), 1);
+  for (const auto& [line, shown] : {std::pair{"TB_CACHE_SIZE=16", 16}, std::pair{"TB_CACHE_SIZE=100", 64}}) {
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/quillon.cfg") << line << "\n";
+    Uci configured(dir);
+    EXPECT_EQ(countPrefix(configured.handshake, "option name GaviotaTbCache type spin default " +
+                                                    std::to_string(shown) + " min 1 max 64"),
+              1)
+        << line;
+  }
   EXPECT_EQ(s.say({}), Lines{});
   EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
   EXPECT_EQ(s.say({"xyzzy"}), Lines{"info string unknown command: xyzzy"});
@@ -282,6 +293,26 @@ TEST(Uci, ClocksAndMoveTimeAreKept) {
   }
 }
 
+// A clock sent at 0 or below (a front end past its own margin) is a clock with nothing on it:
+// the engine moves at once instead of thinking until stop. Its posted node counts show it
+// stopped at its first clock polls; the reply's wall-clock bound is loose.
+TEST(Uci, ClocksAtZeroOrBelowMoveAtOnce) {
+  Uci s;
+  for (const char* clock : {"0", "-1", "-2", "-50"}) {
+    s.say({"position startpos moves e2e4"});
+    const auto t0 = Clock::now();
+    sendLine(s.e, std::string("go wtime 205 btime ") + clock + " winc 80 binc 80");
+    Lines lines;
+    EXPECT_FALSE(s.awaitBestMove(lines, 20000).empty()) << clock;
+    EXPECT_LT(msSince(t0), 5000) << clock;
+    for (const std::string& l : lines) {
+      const size_t at = l.find(" nodes ");
+      ASSERT_NE(at, std::string::npos) << l;
+      EXPECT_LT(std::stoll(l.substr(at + 7)), 50000) << clock << ": " << l;
+    }
+  }
+}
+
 // OwnBook and BookFile: the named book answers, and is left alone when the book is off.
 TEST(Uci, BookOptionsChooseTheBook) {
   Uci s;
@@ -295,6 +326,11 @@ TEST(Uci, BookOptionsChooseTheBook) {
   };
   EXPECT_NE(bestAtStart(), "a2a3") << "no book by the default name";
   EXPECT_EQ(s.say({"setoption name BookFile value mine.bo2"}), Lines{});
+  EXPECT_EQ(bestAtStart(), "a2a3");
+  // Check values are read without regard to case.
+  EXPECT_EQ(s.say({"setoption name OwnBook value FALSE"}), Lines{});
+  EXPECT_NE(bestAtStart(), "a2a3");
+  EXPECT_EQ(s.say({"setoption name OwnBook value True"}), Lines{});
   EXPECT_EQ(bestAtStart(), "a2a3");
   EXPECT_EQ(s.say({"setoption name OwnBook value false"}), Lines{});
   EXPECT_NE(bestAtStart(), "a2a3");
