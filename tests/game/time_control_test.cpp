@@ -3,6 +3,7 @@
 
 #include "board/engine_state.h"
 #include "game/game.h"
+#include "game/thinking.h"
 #include "game/time_control.h"
 #include "search/driver.h"
 #include "support/test_game.h"
@@ -160,6 +161,26 @@ TEST_F(TimeControlTest, IncrementControlsSpendMostOfTheBase) {
     EXPECT_GT(least, 0) << c.level;
     EXPECT_LT(clock, c.baseMs / 2) << c.level;
   }
+}
+
+// A book move waits a little before it is sent, never longer than a searched move would take on
+// the same clock, and not at all when that is tiny.
+TEST_F(TimeControlTest, BookPauseFitsTheBudget) {
+  const struct {
+    int64_t targetMs, pauseMs;
+  } pauses[] = {{1, 0}, {32, 0}, {49, 0}, {50, 50}, {120, 120}, {300, 300}, {14700, 300}, {NO_TIME_LIMIT, 300}};
+  for (const auto& p : pauses) EXPECT_EQ(bookMovePauseMs(p.targetMs), p.pauseMs) << p.targetMs;
+  const char* levels[] = {" 0 0:01 0.01", " 0 0:02 0.02", " 0 0:10 0.1", " 0 0:02 0", " 40 0:10 0", " 0 5 0"};
+  for (const char* level : levels) {
+    for (int cs : {-5, 3, 10, 90, 100, 200, 1000, 30000}) {
+      Game& game = allocate(level, cs);
+      EXPECT_LE(bookMovePauseMs(game.targetTime), game.targetTime) << level << " " << cs;
+    }
+  }
+  // 1 s + 0.01 s with 0.9 s left: a searched move gets 30 ms, a book move no pause at all.
+  Game& game = allocate(" 0 0:01 0.01", 90);
+  EXPECT_EQ(game.targetTime, 30);
+  EXPECT_EQ(bookMovePauseMs(game.targetTime), 0);
 }
 
 TEST_F(TimeControlTest, FixedTimeAndDepth) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "protocol/book_line.h"
 #include "support/engine_session.h"
 
 namespace {
@@ -130,6 +132,23 @@ TEST(FrontEnd, RepliesBeforeShortClocksRunOut) {
       EXPECT_LT(msSince(t0), clockMs) << level << " " << clockMs;
     }
   }
+}
+
+// Book replies on a 1 s + 0.01 s clock: each pauses no longer than a searched move would take,
+// so the whole line is out well inside the clock (the pause itself is the time control's test).
+TEST(FrontEnd, BookRepliesOnAShortClockKeepTheClock) {
+  Session s;
+  std::ofstream(s.e.workDir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookLineBytes();
+  s.say({"xboard", "protover 2", "new", "level 0 0:01 0.01"});
+  long long spent = 0;
+  for (size_t ply = 0; ply < bookLine().size(); ply += 2) {
+    s.say({"time 100", "otim 100"});
+    const auto t0 = Clock::now();
+    sendLine(s.e, ply == 0 ? "go" : bookLine()[ply - 1]);
+    EXPECT_EQ(s.awaitMove(5000), bookLine()[ply]) << s.e.transcript;
+    spent += msSince(t0);
+  }
+  EXPECT_LT(spent, 1000) << "six book replies on a one-second clock";
 }
 
 // A front end that lets the engine play both sides sends GO as soon as it reads a move.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "book/probe_fixture.h"
+#include "protocol/book_line.h"
 #include "support/engine_session.h"
 
 namespace {
@@ -336,6 +337,23 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+}
+
+// Book replies on a 1 s + 0.01 s clock come at once: the whole line is out well inside it.
+TEST(Uci, BookRepliesOnAShortClockKeepTheClock) {
+  Uci s;
+  std::ofstream(s.e.workDir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookLineBytes();
+  std::string moves = "position startpos moves";
+  long long spent = 0;
+  for (size_t ply = 0; ply < bookLine().size(); ply += 2) {
+    s.say({moves});
+    const auto t0 = Clock::now();
+    sendLine(s.e, "go wtime 1000 btime 1000 winc 10 binc 10");
+    EXPECT_EQ(s.awaitBestMove(), bookLine()[ply]);
+    spent += msSince(t0);
+    moves += " " + bookLine()[ply] + " " + bookLine()[ply + 1];
+  }
+  EXPECT_LT(spent, 1000) << "six book replies on a one-second clock";
 }
 
 // Over-long lines: a whole game of several hundred moves is read; a line beyond the bound is
