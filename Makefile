@@ -84,10 +84,11 @@ test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L quick
 
 bench: engine
-	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench
+	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench quillon-latency
 	./$(BUILD)/quillon-perft 6
 	./$(BUILD)/quillon-perft --search 6
 	./$(BUILD)/quillon-bench
+	./$(BUILD)/quillon-latency
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD)

@@ -45,6 +45,7 @@ struct UciSearch {
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
   int timed = 0;  // the go gave a clock or a move time (the command loop's own)
+  int debug = 0;  // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
 
@@ -420,6 +421,11 @@ void doGo(Game& game, const char* args) {
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;
+  if (uciSearch.debug) {
+    char budget[80];
+    snprintf(budget, sizeof budget, "target %lld max %lld ms", (long long)game.targetTime, (long long)game.maxTime);
+    printInfoString("time", budget);
+  }
   uciSearch.holdAnswer.store(g.infinite || g.ponder ? 1 : 0);
   uciSearch.pondering.store(g.ponder ? 1 : 0);
   engineState.stopRequest.store(0);
@@ -473,7 +479,11 @@ bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
   } else if (sameWord(word, "quit")) {
     stopUciSearch();
     return false;
-  } else if (!sameWord(word, "debug") && !sameWord(word, "register")) {
+  } else if (sameWord(word, "debug")) {
+    char mode[TOKEN_SIZE] = "";
+    nextToken(p, mode, sizeof mode);
+    uciSearch.debug = sameWord(mode, "on") ? 1 : 0;
+  } else if (!sameWord(word, "register")) {
     printInfoString("unknown command", word);
   }
   return true;

@@ -24,3 +24,7 @@ inline std::string bookLineBytes() {
   }
   return bookFileBytes(entries);
 }
+
+// Six full book pauses of 300 ms take longer than this: a bound that load cannot shorten a
+// sleep below, yet far above the replies of an engine that does not pause on a short clock.
+constexpr long long BOOK_LINE_BOUND_MS = 1500;
