@@ -13,6 +13,7 @@
 #include "book/probe_fixture.h"
 #include "game/time_control.h"
 #include "protocol/book_line.h"
+#include "search/search_state.h"
 #include "support/engine_session.h"
 
 namespace {
@@ -194,9 +195,14 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   // Legal: the game takes it.
   EXPECT_EQ(s.say({"position startpos moves e2e4 c7c5 g1f3 " + best}), Lines{});
   EXPECT_EQ(s.say({}), Lines{}) << "a second bestmove";
-  // A node limit ends a search too.
-  sendLine(s.e, "go nodes 20000");
-  EXPECT_FALSE(s.awaitBestMove().empty());
+  // A node limit ends a search too, close to the limit however small.
+  for (const long long limit : {1LL, 300LL, 20000LL}) {
+    sendLine(s.e, "go nodes " + std::to_string(limit));
+    Lines searched;
+    EXPECT_FALSE(s.awaitBestMove(searched).empty()) << limit;
+    for (const std::string& l : searched)
+      EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), limit + NODE_LIMIT_POLL_NODES) << l;
+  }
   // No legal move: mated or stalemated, the answer is the null move.
   for (const char* over :
        {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}) {
