@@ -107,10 +107,11 @@ uninstall:
 	-rmdir $(DATA_DIR)
 
 bench: engine
-	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench
+	cmake --build $(BUILD) -j $(JOBS) --target quillon-perft quillon-bench quillon-latency
 	./$(BUILD)/quillon-perft 6
 	./$(BUILD)/quillon-perft --search 6
 	./$(BUILD)/quillon-bench
+	./$(BUILD)/quillon-latency
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(INSTALL_BUILD)

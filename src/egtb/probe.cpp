@@ -35,8 +35,9 @@ void fillSide(const int32_t* pieceSquare, const int32_t* pieceKind, int firstSlo
 }  // namespace
 
 long tablebaseCacheSize(long requested) {
-  if (requested <= 1048575) return 1048576;
-  if (requested > 67108864) return 67108864;
+  constexpr long MEGABYTE = 1048576;
+  if (requested < MIN_TB_CACHE_MEGABYTES * MEGABYTE) return MIN_TB_CACHE_MEGABYTES * MEGABYTE;
+  if (requested > MAX_TB_CACHE_MEGABYTES * MEGABYTE) return MAX_TB_CACHE_MEGABYTES * MEGABYTE;
   return requested;
 }
 

@@ -17,5 +17,8 @@ int countTablebaseMaterial(const int32_t* pieceSquare, const int32_t* pieceKind)
 void fillTablebasePieces(const int32_t* pieceSquare, const int32_t* pieceKind);
 // Score of the position for `side` to move, TB_NO_VALUE when nothing is known.
 int probeTablebase(int side, int epSquare);
-// Size the cache gets for a requested size: 1 MiB to 64 MiB.
+// The cache's size in megabytes: a request outside these bounds gets the nearer one.
+constexpr int MIN_TB_CACHE_MEGABYTES = 1;
+constexpr int MAX_TB_CACHE_MEGABYTES = 64;
+// Size the cache gets for a requested size in bytes: 1 MiB to 64 MiB.
 long tablebaseCacheSize(long requested);

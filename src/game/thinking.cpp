@@ -34,7 +34,8 @@ struct ThreadStart {
 ThreadStart threadStart;  // written by the command loop before the thread starts, read by the thread
 
 constexpr int ASPIRATION_WINDOW = 200;
-constexpr uint32_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once
+constexpr int64_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once...
+constexpr int64_t BOOK_PAUSE_LEAST_MS = 50;  // ...unless a searched move would get less than this
 
 void* searchThreadMain(void* arg) {
   const ThreadStart start = *static_cast<ThreadStart*>(arg);
@@ -59,7 +60,7 @@ void* searchThreadMain(void* arg) {
     if (code >= 0 && code != GAME_PROMOTE) {
       char text[8];
       coordinateText(Move(r), text);
-      if (code == GAME_GOES_ON && result.fromBook) sleepMs(BOOK_MOVE_DELAY_MS);
+      if (code == GAME_GOES_ON && result.fromBook) sleepMs(uint32_t(bookMovePauseMs(game.targetTime)));
       // The think is over before the front end can read its move: a GO sent on reading it
       // must find a search that gives way.
       thinkingPhase.store(0);
@@ -95,6 +96,11 @@ void abandonSearch() {
   abandonRequested.store(1);
   stopSearch();
   abandonRequested.store(0);
+}
+
+int64_t bookMovePauseMs(int64_t targetMs) {
+  if (targetMs < BOOK_PAUSE_LEAST_MS) return 0;
+  return targetMs < BOOK_MOVE_DELAY_MS ? targetMs : BOOK_MOVE_DELAY_MS;
 }
 
 bool applyResignRule(Game& game, int s) {

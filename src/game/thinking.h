@@ -1,6 +1,7 @@
 // Thinking control: the stop handshake, the search thread and the time budget.
 #pragma once
 #include <atomic>
+#include <cstdint>
 
 #include "board/position.h"
 #include "platform/thread.h"
@@ -50,6 +51,10 @@ int chooseOnlyRootMoves(Game& game, const char* moveTexts);
 
 bool moveIsListed(Move move, const Move* list);
 void moveToFront(Move move, Move* list);
+
+// How long a book move waits before it is sent when a searched move would get `targetMs`: a
+// short pause, never longer than that budget, and none when the budget is tiny.
+int64_t bookMovePauseMs(int64_t targetMs);
 
 // Resign rule on the engine's score s after a move: returns true when it resigns now.
 bool applyResignRule(Game& game, int s);

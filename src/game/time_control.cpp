@@ -13,19 +13,21 @@ namespace {
 
 constexpr int64_t CONTROL_RESERVE_MS = 2000;     // kept back in a conventional control
 constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // kept back when there is an increment...
-constexpr int64_t RESERVE_BASE_SHARE = 10;       // ...but never more than a tenth of the base
+constexpr int64_t RESERVE_BASE_SHARE = 10;       // ...but never more than a tenth of the base...
+constexpr int64_t RESERVE_FLOOR_MS = 200;        // ...nor less than the slow replies of a busy machine eat
 constexpr int SUDDEN_DEATH_MOVES = 40;           // share of the clock per move without increment
 constexpr int SHORT_BASE_SECONDS = 420;          // up to seven minutes: clock / 40, no reserve
 constexpr int64_t TENTH_MS = 100;
+constexpr int64_t WHOLE_TENTHS_FROM = 10;  // shares of a second and more count in whole tenths
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// ms / divisor as the control has always counted it, in whole tenths of a second; only below
-// a tenth it counts milliseconds (never less than MIN_THINK_MS), so a short clock is never
-// budgeted more than it holds.
+// ms / divisor as the control has always counted it, in whole tenths of a second; below a
+// second it counts milliseconds (never less than MIN_THINK_MS): a dropped tenth would cost a
+// short share a large part of itself, and a short clock is never budgeted more than it holds.
 int64_t share(int64_t ms, int64_t divisor) {
   const int64_t tenths = ms / TENTH_MS / divisor;
-  if (tenths >= 1) return tenths * TENTH_MS;
+  if (tenths >= WHOLE_TENTHS_FROM) return tenths * TENTH_MS;
   const int64_t fine = ms / divisor;
   return fine > MIN_THINK_MS ? fine : MIN_THINK_MS;
 }
@@ -53,22 +55,28 @@ void allocateSuddenDeath(TimeBudget& budget, int64_t clockMs) {
 }
 
 // The reserve kept with an increment: ten seconds, or a tenth of a shorter control's base, so
-// that a base of a few seconds is spent over the game rather than kept untouched.
+// that a base of a few seconds is spent over the game rather than kept untouched; at least
+// the floor, where the clock of a fast game settles late in it.
 int64_t incrementReserve(int64_t incrementMs, int64_t baseMs) {
   if (incrementMs == 0) return 0;
-  const int64_t byBase = baseMs / RESERVE_BASE_SHARE;
-  return byBase < INCREMENT_RESERVE_MS ? byBase : INCREMENT_RESERVE_MS;
+  int64_t reserve = baseMs / RESERVE_BASE_SHARE;
+  if (reserve < RESERVE_FLOOR_MS) reserve = RESERVE_FLOOR_MS;
+  return reserve < INCREMENT_RESERVE_MS ? reserve : INCREMENT_RESERVE_MS;
 }
 
 // An increment or a long base: a fortieth of what is left above the reserve plus the
-// increment; on a clock inside the reserve, the increment alone.
+// increment; on a clock inside the reserve, the increment less what a move costs beyond its
+// think, so that the clock holds there instead of running down a few milliseconds a move.
 void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t baseMs, int64_t clockMs) {
   const int64_t reserve = incrementReserve(incrementMs, baseMs);
   const int64_t available = clockMs - reserve;
   const int64_t t = share(available, SUDDEN_DEATH_MOVES) + incrementMs;
   setBudget(budget, t, t + share(t, 2));
   if (budget.maxMs >= available) setBudget(budget, atLeastMin(available), atLeastMin(available));
-  if (clockMs <= reserve && incrementMs < clockMs) setBudget(budget, atLeastMin(incrementMs), atLeastMin(incrementMs));
+  if (clockMs <= reserve && incrementMs < clockMs) {
+    const int64_t kept = atLeastMin(incrementMs - CLOCK_MARGIN_MS);
+    setBudget(budget, kept, kept);
+  }
 }
 
 // The hard limit never plans more than the clock can pay with a margin for the pipes; on

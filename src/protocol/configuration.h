@@ -9,7 +9,6 @@ constexpr int CONFIG_LINE_PIECE = 126;          // the file is read in pieces of
 constexpr int TABLEBASE_DIRECTORY_SIZE = 1024;  // longest accepted directory text, terminator included
 constexpr int MAX_BATCH_SECONDS = 1000000;      // -t beyond this is cut to it (tenths and ms stay in range)
 constexpr int MAX_HASH_SIZE_LOG2 = 30;          // the table caps far below; only keeps the shift sane
-constexpr int MAX_TB_CACHE_MEGABYTES = 2047;    // bytes stay a 32-bit number (the tablebases cap at 64)
 constexpr double MAX_SCORE_PAWNS = 80.0;        // NULLEVAL: 80 pawns = 32000, below mate scores
 constexpr int MAX_DRAW_VALUE_CP = 8000;         // the front ends' draw value: NULLEVAL's 80 pawns
 constexpr double MAX_THRESHOLD_PAWNS = 100.0;   // -v: far enough to reach "verification off" (-v-90)

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "board/engine_state.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "book/book.h"
+#include "egtb/probe.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/log.h"
@@ -44,6 +46,7 @@ struct UciSearch {
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
   int timed = 0;  // the go gave a clock or a move time (the command loop's own)
+  int debug = 0;  // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
 
@@ -221,8 +224,9 @@ void doUci(const char* engineName) {
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
   printf("option name GaviotaTbPath type string default %s\n", tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
-  printf("option name GaviotaTbCache type spin default %d min 0 max %d\n", int(tablebaseCacheBytes >> 20),
-         MAX_TB_CACHE_MEGABYTES);
+  // The cache the tables get: 1 MiB when the configuration sets none.
+  printf("option name GaviotaTbCache type spin default %d min %d max %d\n",
+         int(tablebaseCacheSize(tablebaseCacheBytes) >> 20), MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
@@ -279,7 +283,7 @@ void doSetOption(const char* args) {
     takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
     initConfiguredTablebases();
   } else if (sameWord(name, "GaviotaTbCache") && numeric) {
-    tablebaseCacheBytes = int32_t(clampToInt(number, 0, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+    tablebaseCacheBytes = int32_t(clampToInt(number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
     initConfiguredTablebases();
   } else if (sameWord(name, "Search") && setSearchStyle(text)) {
     // Taken by the next search.
@@ -369,8 +373,11 @@ void doPosition(Game& game, const char* line) {
   if (accepted) snprintf(lastPosition, sizeof lastPosition, "%s", normal);
 }
 
+// A clock go did not send; any clock it sends, even 0 or less, is one.
+constexpr int64_t CLOCK_NOT_SENT = INT64_MIN;
+
 struct GoLimits {
-  int64_t time[2] = {-1, -1}, increment[2] = {0, 0};
+  int64_t time[2] = {CLOCK_NOT_SENT, CLOCK_NOT_SENT}, increment[2] = {0, 0};
   int64_t movesToGo = 0, depth = 0, nodes = 0, moveTime = 0, mate = 0;
   bool infinite = false, ponder = false;
   const char* searchMoves = nullptr;  // the moves after searchmoves, in the line
@@ -402,9 +409,10 @@ GoLimits parseGo(const char* args) {
 
 // The go's clocks and limits as the time control's settings, so that the budget follows the
 // same rules as under the xboard protocol: the clock stands for the control's base, which UCI
-// does not send, and movestogo makes it a conventional control.
+// does not send, and movestogo makes it a conventional control. A clock at 0 or below (a front
+// end past its own margin) holds a millisecond: the engine moves at once.
 void applyGoLimits(const GoLimits& g, int side) {
-  const bool hasClock = g.time[side] >= 0;
+  const bool hasClock = g.time[side] != CLOCK_NOT_SENT;
   const int64_t clock = hasClock ? (g.time[side] > 0 ? g.time[side] : 1) : 0;
   const int moveTime = clampToInt(g.moveTime, 0, MAX_CLOCK_MS);
   const int toGo = clampToInt(g.movesToGo, 0, 1000);
@@ -435,6 +443,11 @@ void doGo(Game& game, const char* args) {
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;
+  if (uciSearch.debug) {
+    char budget[80];
+    snprintf(budget, sizeof budget, "target %lld max %lld ms", (long long)game.targetTime, (long long)game.maxTime);
+    printInfoString("time", budget);
+  }
   uciSearch.holdAnswer.store(g.infinite || g.ponder ? 1 : 0);
   uciSearch.pondering.store(g.ponder ? 1 : 0);
   engineState.stopRequest.store(0);
@@ -488,7 +501,11 @@ bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
   } else if (sameWord(word, "quit")) {
     stopUciSearch();
     return false;
-  } else if (!sameWord(word, "debug") && !sameWord(word, "register")) {
+  } else if (sameWord(word, "debug")) {
+    char mode[TOKEN_SIZE] = "";
+    nextToken(p, mode, sizeof mode);
+    uciSearch.debug = sameWord(mode, "on") ? 1 : 0;
+  } else if (!sameWord(word, "register")) {
     printInfoString("unknown command", word);
   }
   return true;

@@ -9,6 +9,7 @@
 
 #include "board/engine_state.h"
 #include "book/book.h"
+#include "egtb/probe.h"
 #include "game/game.h"
 #include "game/log.h"
 #include "game/thinking.h"
@@ -70,12 +71,13 @@ bool setDrawValue(const char* value) {
 }
 
 void describeTablebaseCache(char* text, size_t size) {
-  snprintf(text, size, "Tablebase Cache -spin %d 0 %d", int(tablebaseCacheBytes >> 20), MAX_TB_CACHE_MEGABYTES);
+  snprintf(text, size, "Tablebase Cache -spin %d %d %d", int(tablebaseCacheSize(tablebaseCacheBytes) >> 20),
+           MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
 }
 // The tables are opened again with the new cache: not under a running search.
 bool setTablebaseCache(const char* value) {
   long megabytes = 0;
-  if (!readOptionNumber(value, 0, MAX_TB_CACHE_MEGABYTES, &megabytes)) return false;
+  if (!readOptionNumber(value, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES, &megabytes)) return false;
   stopSearch();
   tablebaseCacheBytes = int32_t(megabytes) * 1048576;
   initConfiguredTablebases();

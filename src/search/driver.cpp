@@ -318,6 +318,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   prepareEvaluation(position);
   setTimeLimits(request.softLimit, request.hardLimit);
   searchState.nodeLimit = request.nodeLimit;
+  searchState.pollMask = (request.nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
   if (fresh) {
     ageHistory();

@@ -11,8 +11,10 @@
 
 constexpr int64_t NO_TIME_LIMIT = 2592000000;  // thirty days in milliseconds
 
-// The nodes read the clock when the node count is a multiple of this.
+// The nodes read the clock when the node count is a multiple of this; a search with a node
+// limit polls every NODE_LIMIT_POLL_NODES, so that even a limit of a few nodes stops near it.
 constexpr uint64_t CLOCK_POLL_NODES = 4096;
+constexpr uint64_t NODE_LIMIT_POLL_NODES = 16;
 
 // Written by the search thread; the command loop reads them for display only.
 struct SearchDisplay {
@@ -58,6 +60,7 @@ struct SearchState {
   uint32_t limitOrigin = 0;              // clock reading when the limits were set
   int softTimeUp = 0;
   uint64_t nodeLimit = 0;  // stop once the node count reaches it, 0 none
+  uint64_t pollMask = CLOCK_POLL_NODES - 1;  // the clock is polled when count & mask is 0
   int selDepth = 0;        // deepest node of the running iteration, in plies
   int rootSide = 0;        // side to move at the root
   int drawScore = 0;       // engineState.drawScore bounded, read once per search
@@ -75,7 +78,7 @@ inline void countNode() {
 
 void pollClock();
 inline void pollClockWhenDue() {
-  if (searchDisplay.nodeCount.load(std::memory_order_relaxed) % CLOCK_POLL_NODES == 0) pollClock();
+  if ((searchDisplay.nodeCount.load(std::memory_order_relaxed) & searchState.pollMask) == 0) pollClock();
 }
 // Limits of the search thread's own search, counted from now; drops any change still pending.
 void setTimeLimits(int64_t soft, int64_t hard);

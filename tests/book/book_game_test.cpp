@@ -65,7 +65,8 @@ TEST(BookGame, PlaysBookMovesAndLearnsFromTheResult) {
   writeBookFile(dir, {entryFor(START_KEY, {{0, 0, mv("e2e4")}}), entryFor(afterE5, {{0, 0, mv("g1f3")}})});
   EngineSession s(dir);
   ASSERT_TRUE(s.started);
-  s.say({"xboard", "protover 2", "new", "easy", "post", "sd 2"});
+  // A clock on which a searched move would get seconds: the book move pauses its full 300 ms.
+  s.say({"xboard", "protover 2", "new", "easy", "post", "sd 2", "level 40 5 0", "time 30000", "otim 30000"});
 
   const Think first = go(s);
   EXPECT_EQ(first.move, "e2e4");

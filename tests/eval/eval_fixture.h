@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/hashkeys.h"
 #include "board/node.h"
 #include "eval/draw_value.h"
 #include "eval/prepare.h"
@@ -17,11 +18,14 @@
 // One game record for all evaluation tests, built on first use.
 inline Game& evalTestGame() { return sharedTestGame(); }
 
-// Sets `fen` up on the test game and copies its working position; returns the side to move.
+// Sets `fen` up on the test game and copies its working position with its hash keys, as the
+// search hands it to the evaluation (the pawn cache is looked up by the pawn key); returns the
+// side to move.
 inline int setupTestPosition(const char* fen, Position& pos) {
   Game& game = evalTestGame();
   EXPECT_EQ(setupFromFen(game, fen), 0) << fen;
   pos = game.position;
+  computeHashKeys(pos);
   return game.sideToMove;
 }
 

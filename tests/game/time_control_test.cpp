@@ -3,6 +3,7 @@
 
 #include "board/engine_state.h"
 #include "game/game.h"
+#include "game/thinking.h"
 #include "game/time_control.h"
 #include "search/driver.h"
 #include "support/test_game.h"
@@ -130,10 +131,94 @@ TEST_F(TimeControlTest, ShortClocksAreNeverOverspent) {
   Game& game = allocate(" 0 0:02 0.02", 150);
   EXPECT_EQ(game.targetTime, 52);
   EXPECT_EQ(game.maxTime, 78);
-  // Inside that reserve, the increment alone.
+  // Inside that reserve, the increment less what a move costs beyond its think: nothing is left
+  // of 0.02 s, so the engine moves at once; of 0.5 s on 10 s + 0.5 s, 0.45 s.
   Game& inside = allocate(" 0 0:02 0.02", 15);
-  EXPECT_EQ(inside.targetTime, 20);
-  EXPECT_EQ(inside.maxTime, 20);
+  EXPECT_EQ(inside.targetTime, MIN_THINK_MS);
+  EXPECT_EQ(inside.maxTime, MIN_THINK_MS);
+  Game& larger = allocate(" 0 0:10 0.5", 80);
+  EXPECT_EQ(larger.targetTime, 500 - CLOCK_MARGIN_MS);
+  EXPECT_EQ(larger.maxTime, 500 - CLOCK_MARGIN_MS);
+}
+
+struct SpendCase {
+  const char* level;
+  int64_t baseMs, incrementMs;
+};
+
+// What a move costs beyond its think: every move `costMs` (pipes, the front end), and every
+// `slowEvery`-th move `slowMs` more (a busy machine); a move thinks to its target, or with
+// `toHardLimit` to its hard limit.
+struct MoveCost {
+  int64_t costMs = 0, slowMs = 0;
+  int slowEvery = 0;
+  bool toHardLimit = false;
+};
+// Plays `moves` moves on the control from a full clock; returns the clock at the end and the
+// least it held after a move.
+struct ClockRun {
+  int64_t last, least;
+};
+ClockRun playOnClock(const SpendCase& c, int moves, const MoveCost& cost = MoveCost{}) {
+  EXPECT_TRUE(parseLevel(c.level));
+  int64_t clock = c.baseMs, least = c.baseMs;
+  for (int move = 0; move < moves; ++move) {
+    timeControl.ownClockMs.store(int(clock));
+    const TimeBudget budget = timeBudget(2 * move - 1);
+    EXPECT_LT(budget.maxMs, clock) << c.level << " move " << move;
+    clock -= (cost.toHardLimit ? budget.maxMs : budget.targetMs) + cost.costMs;
+    if (cost.slowEvery > 0 && move % cost.slowEvery == cost.slowEvery - 1) clock -= cost.slowMs;
+    least = clock < least ? clock : least;
+    clock += c.incrementMs;
+  }
+  return ClockRun{clock, least};
+}
+
+// Over the first 40 moves of a game with an increment, a move spending exactly its target:
+// the clock never runs out and more than half of the base is used, however short the base.
+// (A base of one second keeps the reserve's floor, a fifth of it, and spends just under half.)
+TEST_F(TimeControlTest, IncrementControlsSpendMostOfTheBase) {
+  const SpendCase cases[] = {{" 0 0:02 0.02", 2000, 20}, {" 0 0:03 0.03", 3000, 30}, {" 0 0:10 0.1", 10000, 100},
+                             {" 0 1 0.6", 60000, 600},   {" 0 2 12", 120000, 12000}};
+  for (const SpendCase& c : cases) {
+    const ClockRun run = playOnClock(c, 40);
+    EXPECT_GT(run.least, 0) << c.level;
+    EXPECT_LT(run.last, c.baseMs / 2) << c.level;
+  }
+}
+
+// A long fast game in which every move thinks to its hard limit, costs a few milliseconds more
+// and now and then a slow reply: the clock settles near the reserve and comes back to it,
+// instead of running down into the last few dozen milliseconds where the next slow reply
+// loses on time.
+TEST_F(TimeControlTest, FastClocksHoldTheirReserveLateInTheGame) {
+  const MoveCost cost{5, 40, 20, true};
+  constexpr int64_t HELD_MS = 140;  // the floor of the reserve less one slow reply and a bit
+  const SpendCase cases[] = {{" 0 0:01 0.01", 1000, 10}, {" 0 0:02 0.02", 2000, 20}, {" 0 0:03 0.03", 3000, 30}};
+  for (const SpendCase& c : cases) {
+    const ClockRun run = playOnClock(c, 150, cost);
+    EXPECT_GE(run.least, HELD_MS) << c.level;
+  }
+}
+
+// A book move waits a little before it is sent, never longer than a searched move would take on
+// the same clock, and not at all when that is tiny.
+TEST_F(TimeControlTest, BookPauseFitsTheBudget) {
+  const struct {
+    int64_t targetMs, pauseMs;
+  } pauses[] = {{1, 0}, {32, 0}, {49, 0}, {50, 50}, {120, 120}, {300, 300}, {14700, 300}, {NO_TIME_LIMIT, 300}};
+  for (const auto& p : pauses) EXPECT_EQ(bookMovePauseMs(p.targetMs), p.pauseMs) << p.targetMs;
+  const char* levels[] = {" 0 0:01 0.01", " 0 0:02 0.02", " 0 0:10 0.1", " 0 0:02 0", " 40 0:10 0", " 0 5 0"};
+  for (const char* level : levels) {
+    for (int cs : {-5, 3, 10, 90, 100, 200, 1000, 30000}) {
+      Game& game = allocate(level, cs);
+      EXPECT_LE(bookMovePauseMs(game.targetTime), game.targetTime) << level << " " << cs;
+    }
+  }
+  // 1 s + 0.01 s with 0.9 s left: a searched move gets 27 ms, a book move no pause at all.
+  Game& game = allocate(" 0 0:01 0.01", 90);
+  EXPECT_EQ(game.targetTime, 27);
+  EXPECT_EQ(bookMovePauseMs(game.targetTime), 0);
 }
 
 TEST_F(TimeControlTest, FixedTimeAndDepth) {

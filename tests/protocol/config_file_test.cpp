@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/engine_state.h"
+#include "egtb/probe.h"
 #include "protocol/banner.h"
 #include "protocol/configuration.h"
 

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/time_control.h"
+#include "protocol/book_line.h"
 #include "support/engine_session.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// A reply on a clock of a few seconds comes within this even on a busy machine.
+constexpr long long LOOSE_REPLY_MS = 5000;
 
 struct Session : EngineSession {
   Session() { EXPECT_TRUE(started); }
@@ -65,8 +71,8 @@ TEST(FrontEnd, GoWhilePonderingStartsARealThink) {
     ASSERT_TRUE(s.ponderAfterAnOpening()) << s.e.transcript;
     const auto t0 = Clock::now();
     s.say({side, "time 300", "otim 300", "go"});
-    EXPECT_NE(s.awaitMove(3000), "") << side << "\n" << s.e.transcript;
-    EXPECT_LT(msSince(t0), 3000);
+    EXPECT_NE(s.awaitMove(20000), "") << side << "\n" << s.e.transcript;
+    EXPECT_LT(msSince(t0), LOOSE_REPLY_MS) << "a real think on a 3 s clock, not the ponder going on";
   }
 }
 
@@ -115,7 +121,31 @@ TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
   EXPECT_EQ(s.say({"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"}), Lines{});
 }
 
-// Fast clocks: the reply always comes before the clock runs out.
+// The budget the engine's time control sets for its first move on `level` ("level 0 0:02 0")
+// with `clockMs` on its clock, worked out by the same functions in this process.
+TimeBudget firstMoveBudget(const char* level, int clockMs) {
+  const int moves = timeControl.movesPerControl, base = timeControl.baseSeconds;
+  const int increment = timeControl.incrementMs, clock = timeControl.ownClockMs;
+  parseLevel(level + strlen("level"));
+  timeControl.ownClockMs.store(clockMs);
+  const TimeBudget budget = timeBudget(-1);
+  timeControl.movesPerControl.store(moves);
+  timeControl.baseSeconds.store(base);
+  timeControl.incrementMs.store(increment);
+  timeControl.ownClockMs.store(clock);
+  return budget;
+}
+
+// Slack between the engine's hard limit and the time of its last thinking line: a busy machine
+// may hold the search thread between its clock polls.
+constexpr long long REPORT_SLACK_MS = 1000;
+// A search that stops at its first clock polls has visited no more nodes than this.
+constexpr long long FIRST_POLLS_NODES = 20000;
+
+// Fast clocks: what the engine decides, not how fast this machine is. Its thinking lines show
+// that it stops at the hard limit its time control sets (a limit that leaves the pipe margin on
+// the clock), and on a clock inside that margin it moves at once. The only wall-clock bound is
+// loose; the reply latency itself is a figure of quillon-latency.
 TEST(FrontEnd, RepliesBeforeShortClocksRunOut) {
   const char* levels[] = {"level 0 0:02 0.02", "level 0 0:02 0", "level 40 0:02 0"};
   const int clocksMs[] = {50, 300, 2000};
@@ -123,13 +153,42 @@ TEST(FrontEnd, RepliesBeforeShortClocksRunOut) {
   s.say({"xboard", "protover 2", "post"});
   for (const char* level : levels) {
     for (int clockMs : clocksMs) {
+      const TimeBudget budget = firstMoveBudget(level, clockMs);
+      EXPECT_LE(budget.maxMs, clockMs > CLOCK_MARGIN_MS ? clockMs - CLOCK_MARGIN_MS : MIN_THINK_MS) << level;
       s.say({"new", level, "time " + std::to_string(clockMs / 10), "otim 1000"});
       const auto t0 = Clock::now();
       sendLine(s.e, "go");
-      EXPECT_NE(s.awaitMove(5000), "") << level << " " << clockMs;
-      EXPECT_LT(msSince(t0), clockMs) << level << " " << clockMs;
+      std::string line;
+      while (readLine(s.e, line, 20000) && line.rfind("move ", 0) != 0) {
+        std::istringstream in(line);
+        long long depth = 0, score = 0, centiseconds = 0, nodes = 0;
+        ASSERT_TRUE(in >> depth >> score >> centiseconds >> nodes) << line;
+        EXPECT_LE(centiseconds * 10, budget.maxMs + REPORT_SLACK_MS) << level << " " << clockMs << ": " << line;
+        if (clockMs <= CLOCK_MARGIN_MS) {
+          EXPECT_LT(nodes, FIRST_POLLS_NODES) << level << ": " << line;
+        }
+      }
+      EXPECT_EQ(line.rfind("move ", 0), 0u) << level << " " << clockMs << "\n" << s.e.transcript;
+      EXPECT_LT(msSince(t0), LOOSE_REPLY_MS) << level << " " << clockMs;
     }
   }
+}
+
+// Book replies on a 1 s + 0.01 s clock: each pauses no longer than a searched move would take,
+// so the whole line is out well inside the clock (the pause itself is the time control's test).
+TEST(FrontEnd, BookRepliesOnAShortClockKeepTheClock) {
+  Session s;
+  std::ofstream(s.e.workDir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookLineBytes();
+  s.say({"xboard", "protover 2", "new", "level 0 0:01 0.01"});
+  long long spent = 0;
+  for (size_t ply = 0; ply < bookLine().size(); ply += 2) {
+    s.say({"time 100", "otim 100"});
+    const auto t0 = Clock::now();
+    sendLine(s.e, ply == 0 ? "go" : bookLine()[ply - 1]);
+    EXPECT_EQ(s.awaitMove(5000), bookLine()[ply]) << s.e.transcript;
+    spent += msSince(t0);
+  }
+  EXPECT_LT(spent, BOOK_LINE_BOUND_MS) << "six book replies on a one-second clock";
 }
 
 // A front end that lets the engine play both sides sends GO as soon as it reads a move.

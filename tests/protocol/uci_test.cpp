@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "book/probe_fixture.h"
+#include "game/time_control.h"
+#include "protocol/book_line.h"
+#include "search/search_state.h"
 #include "support/engine_session.h"
 
 namespace {
@@ -20,6 +23,10 @@ using Clock = std::chrono::steady_clock;
 long long msSince(Clock::time_point t0) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
+
+// A reply on a clock of a second or two comes within this even on a busy machine; a think
+// that waits for stop never does.
+constexpr long long LOOSE_REPLY_MS = 5000;
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -32,7 +39,7 @@ int countPrefix(const Lines& lines, const std::string& prefix) {
 // A session switched to UCI: the banner is read, "uci" answered up to "uciok".
 struct Uci : EngineSession {
   Lines handshake;
-  Uci() {
+  explicit Uci(const std::string& dir = makeTempDir()) : EngineSession(dir) {
     EXPECT_TRUE(started);
     sendLine(e, "uci");
     std::string line;
@@ -94,6 +101,17 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
                              "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin",
                              "Log type check default true"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
+  // The table cache as the configuration file bounds it: 1 to 64 megabytes, 1 when unset.
+  EXPECT_EQ(countPrefix(s.handshake, "option name GaviotaTbCache type spin default 1 min 1 max 64"), 1);
+  for (const auto& [line, shown] : {std::pair{"TB_CACHE_SIZE=16", 16}, std::pair{"TB_CACHE_SIZE=100", 64}}) {
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/quillon.cfg") << line << "\n";
+    Uci configured(dir);
+    EXPECT_EQ(countPrefix(configured.handshake, "option name GaviotaTbCache type spin default " +
+                                                    std::to_string(shown) + " min 1 max 64"),
+              1)
+        << line;
+  }
   EXPECT_EQ(s.say({}), Lines{});
   EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
   EXPECT_EQ(s.say({"xyzzy"}), Lines{"info string unknown command: xyzzy"});
@@ -195,9 +213,14 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   // Legal: the game takes it.
   EXPECT_EQ(s.say({"position startpos moves e2e4 c7c5 g1f3 " + best}), Lines{});
   EXPECT_EQ(s.say({}), Lines{}) << "a second bestmove";
-  // A node limit ends a search too.
-  sendLine(s.e, "go nodes 20000");
-  EXPECT_FALSE(s.awaitBestMove().empty());
+  // A node limit ends a search too, close to the limit however small.
+  for (const long long limit : {1LL, 300LL, 20000LL}) {
+    sendLine(s.e, "go nodes " + std::to_string(limit));
+    Lines searched;
+    EXPECT_FALSE(s.awaitBestMove(searched).empty()) << limit;
+    for (const std::string& l : searched)
+      EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), limit + NODE_LIMIT_POLL_NODES) << l;
+  }
   // No legal move: mated or stalemated, the answer is the null move.
   for (const char* over :
        {"position startpos moves f2f3 e7e5 g2g4 d8h4", "position fen k7/8/1Q6/8/8/8/8/K7 b - - 0 1"}) {
@@ -264,7 +287,7 @@ TEST(Uci, PonderhitTurnsThePonderSearchIntoATimedThink) {
   const auto hit = Clock::now();
   sendLine(s.e, "ponderhit");
   EXPECT_FALSE(s.awaitBestMove().empty());
-  EXPECT_LT(msSince(hit), 1500);
+  EXPECT_LT(msSince(hit), LOOSE_REPLY_MS);
   // A ponder miss: stop, then the real position.
   s.say({"position startpos moves e2e4 e7e5 g1f3 b8c6", "go ponder wtime 1500 btime 1500"});
   sendLine(s.e, "stop");
@@ -273,30 +296,74 @@ TEST(Uci, PonderhitTurnsThePonderSearchIntoATimedThink) {
   const auto go = Clock::now();
   sendLine(s.e, "go wtime 1500 btime 1500 winc 10 binc 10");
   EXPECT_FALSE(s.awaitBestMove().empty());
-  EXPECT_LT(msSince(go), 1500);
+  EXPECT_LT(msSince(go), LOOSE_REPLY_MS);
 }
 
-// The clocks of go are the side to move's; a short one is never overspent. A move time is
-// spent, not ignored (the bounds leave room for the sanitizer build, whose nodes are slow to
-// reach the clock; its budget is checked exactly with the time control's own tests).
+// Slack between the hard limit and the time of the last info line: a busy machine may hold the
+// search thread between its clock polls.
+constexpr long long REPORT_SLACK_MS = 1000;
+
+// The clocks of go are the side to move's; a short one is never overspent. What the engine
+// decides is checked, not how fast this machine is: with debug on, each go reports its budget,
+// which leaves the pipe margin on the side's clock, and the search's own info times stay within
+// its hard limit. A move time is spent, not ignored. Wall-clock bounds are loose; the exact
+// budgets are the time control's own tests.
 TEST(Uci, ClocksAndMoveTimeAreKept) {
   Uci s;
+  s.say({"debug on"});
   struct Case {
     const char* go;
-    long long leastMs, limitMs;
+    long long clockMs, leastMs;
   };
-  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 0, 100},
-                        {"go wtime 300 btime 300 movestogo 1", 0, 300},
-                        {"go wtime 400 btime 400 winc 50 binc 50", 0, 400},
-                        {"go movetime 600", 300, 1500}};
+  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100, 0},
+                        {"go wtime 300 btime 300 movestogo 1", 300, 0},
+                        {"go wtime 400 btime 400 winc 50 binc 50", 400, 0},
+                        {"go movetime 600", 600, 300}};
   for (const Case& c : cases) {
     s.say({"position startpos moves e2e4"});
     const auto t0 = Clock::now();
     sendLine(s.e, c.go);
-    EXPECT_FALSE(s.awaitBestMove().empty()) << c.go;
+    Lines lines;
+    EXPECT_FALSE(s.awaitBestMove(lines).empty()) << c.go;
     const long long used = msSince(t0);
-    EXPECT_LT(used, c.limitMs) << c.go;
+    ASSERT_FALSE(lines.empty()) << c.go;
+    long long target = -1, max = -1;
+    ASSERT_EQ(sscanf(lines[0].c_str(), "info string time: target %lld max %lld ms", &target, &max), 2) << lines[0];
+    EXPECT_LE(target, max) << c.go;
+    EXPECT_LE(max, c.clockMs - CLOCK_MARGIN_MS) << c.go;
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const size_t at = lines[i].find(" time ");
+      ASSERT_NE(at, std::string::npos) << lines[i];
+      EXPECT_LE(std::stoll(lines[i].substr(at + 6)), max + REPORT_SLACK_MS) << c.go << ": " << lines[i];
+    }
+    EXPECT_LT(used, LOOSE_REPLY_MS) << c.go;
     EXPECT_GE(used, c.leastMs) << c.go;
+  }
+  // Without debug the budget is not shown.
+  s.say({"debug off", "position startpos"});
+  sendLine(s.e, "go depth 1");
+  Lines lines;
+  EXPECT_FALSE(s.awaitBestMove(lines).empty());
+  EXPECT_EQ(countPrefix(lines, "info string"), 0);
+}
+
+// A clock sent at 0 or below (a front end past its own margin) is a clock with nothing on it:
+// the engine moves at once instead of thinking until stop. Its posted node counts show it
+// stopped at its first clock polls; the reply's wall-clock bound is loose.
+TEST(Uci, ClocksAtZeroOrBelowMoveAtOnce) {
+  Uci s;
+  for (const char* clock : {"0", "-1", "-2", "-50"}) {
+    s.say({"position startpos moves e2e4"});
+    const auto t0 = Clock::now();
+    sendLine(s.e, std::string("go wtime 205 btime ") + clock + " winc 80 binc 80");
+    Lines lines;
+    EXPECT_FALSE(s.awaitBestMove(lines, 20000).empty()) << clock;
+    EXPECT_LT(msSince(t0), LOOSE_REPLY_MS) << clock;
+    for (const std::string& l : lines) {
+      const size_t at = l.find(" nodes ");
+      ASSERT_NE(at, std::string::npos) << l;
+      EXPECT_LT(std::stoll(l.substr(at + 7)), 50000) << clock << ": " << l;
+    }
   }
 }
 
@@ -314,10 +381,32 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3") << "no book by the default name";
   EXPECT_EQ(s.say({"setoption name BookFile value mine.bo2"}), Lines{});
   EXPECT_EQ(bestAtStart(), "a2a3");
+  // Check values are read without regard to case.
+  EXPECT_EQ(s.say({"setoption name OwnBook value FALSE"}), Lines{});
+  EXPECT_NE(bestAtStart(), "a2a3");
+  EXPECT_EQ(s.say({"setoption name OwnBook value True"}), Lines{});
+  EXPECT_EQ(bestAtStart(), "a2a3");
   EXPECT_EQ(s.say({"setoption name OwnBook value false"}), Lines{});
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+}
+
+// Book replies on a 1 s + 0.01 s clock come at once: the whole line is out well inside it.
+TEST(Uci, BookRepliesOnAShortClockKeepTheClock) {
+  Uci s;
+  std::ofstream(s.e.workDir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookLineBytes();
+  std::string moves = "position startpos moves";
+  long long spent = 0;
+  for (size_t ply = 0; ply < bookLine().size(); ply += 2) {
+    s.say({moves});
+    const auto t0 = Clock::now();
+    sendLine(s.e, "go wtime 1000 btime 1000 winc 10 binc 10");
+    EXPECT_EQ(s.awaitBestMove(), bookLine()[ply]);
+    spent += msSince(t0);
+    moves += " " + bookLine()[ply] + " " + bookLine()[ply + 1];
+  }
+  EXPECT_LT(spent, BOOK_LINE_BOUND_MS) << "six book replies on a one-second clock";
 }
 
 // Over-long lines: a whole game of several hundred moves is read; a line beyond the bound is

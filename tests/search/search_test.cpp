@@ -111,6 +111,19 @@ TEST(Search, DepthLimitIsTheLastIterationSearched) {
   EXPECT_TRUE(listed);
 }
 
+// A node limit stops the search close to it, however small; the move is a legal one.
+TEST(Search, NodeLimitsStopNearTheLimit) {
+  for (uint64_t limit : {uint64_t(1), uint64_t(300), uint64_t(5000), uint64_t(60000)}) {
+    Game& game = gameFromFen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    game.nodeLimit = limit;
+    const SearchResult r = searchToDepth(game, 30);
+    game.nodeLimit = 0;
+    EXPECT_GE(searchDisplay.nodeCount.load(), limit);
+    EXPECT_LE(searchDisplay.nodeCount.load(), limit + NODE_LIMIT_POLL_NODES) << limit;
+    EXPECT_TRUE(moveIsListed(r.move, game.moveList)) << limit;
+  }
+}
+
 TEST(Search, ASearchedScoreOfOneIsNoBookMove) {
   // After this king walk, with its repetitions in the game, the tie rule lifts a drawn best of 0 to 1.
   Game& game = gameFromFen("8/5pk1/6p1/8/5P2/6P1/5K2/8 w - - 0 1");
