@@ -79,6 +79,7 @@ __attribute__((noinline)) void searchIterationMoves() {
   publishPV();
   storePVInTable(side, position);
   run.haveResult = 1;
+  searchState.awaitingFirstMove = false;
   thinkingLine(d, s);
   bool stopIterating = shouldStopIterating(run.iterationBest - previousScore, d) != 0;
 
@@ -317,6 +318,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
 
   prepareEvaluation(position);
   setTimeLimits(request.softLimit, request.hardLimit);
+  searchState.awaitingFirstMove = request.startDepth <= 1;
   searchState.nodeLimit = request.nodeLimit;
   searchState.pollMask = (request.nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();

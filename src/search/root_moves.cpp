@@ -170,6 +170,7 @@ void searchLinesIteration(const LineSearchCalls& calls) {
   run.iterationBest = t.score[0];
   display.bestScore.store(t.score[0], std::memory_order_relaxed);
   run.haveResult = 1;
+  searchState.awaitingFirstMove = false;
   stats.completed = 1;
   printLines(d, calls.printLine);
 }

@@ -24,7 +24,7 @@ void pollClock() {
     engineState.stopRequest.store(1);
   const int64_t elapsed = elapsedSince(searchState.limitOrigin);
   if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
-  if (elapsed >= searchState.hardLimit) engineState.stopRequest.store(1);
+  if (elapsed >= searchState.hardLimit && !searchState.awaitingFirstMove) engineState.stopRequest.store(1);
 }
 
 void setTimeLimits(int64_t soft, int64_t hard) {

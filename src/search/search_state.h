@@ -59,6 +59,9 @@ struct SearchState {
   int64_t softLimit = 0, hardLimit = 0;  // milliseconds from limitOrigin
   uint32_t limitOrigin = 0;              // clock reading when the limits were set
   int softTimeUp = 0;
+  // A fresh search keeps on past the hard limit until the first root move of its first
+  // iteration is searched, so a clock spent before it starts still gets a searched move.
+  bool awaitingFirstMove = false;
   uint64_t nodeLimit = 0;  // stop once the node count reaches it, 0 none
   uint64_t pollMask = CLOCK_POLL_NODES - 1;  // the clock is polled when count & mask is 0
   int selDepth = 0;        // deepest node of the running iteration, in plies

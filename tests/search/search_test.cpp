@@ -2,10 +2,12 @@
 #include <cstring>
 
 #include "board/hashkeys.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "eval/phase.h"
 #include "eval/prepare.h"
 #include "game/notation.h"
+#include "game/time_control.h"
 #include "platform/clock.h"
 #include "search/alphabeta.h"
 #include "search/line_repetition.h"
@@ -122,6 +124,26 @@ TEST(Search, NodeLimitsStopNearTheLimit) {
     EXPECT_LE(searchDisplay.nodeCount.load(), limit + NODE_LIMIT_POLL_NODES) << limit;
     EXPECT_TRUE(moveIsListed(r.move, game.moveList)) << limit;
   }
+}
+
+// A clock already spent when the search starts still gets a move searched to depth 1: the
+// hanging queen is taken, not the first move of the list played unsearched.
+TEST(Search, ASpentClockStillPlaysASearchedMove) {
+  Game& game = gameFromFen("4k3/8/8/3q4/4P3/8/8/R3K3 w - - 0 1");
+  ASSERT_TRUE(ensureTablesAllocated());
+  clearTranspositionTable();
+  engineState.postThinking.store(0);
+  engineState.stopRequest.store(0);
+  game.targetTime = game.maxTime = 0;
+  game.depthLimit = NO_DEPTH_LIMIT;
+  game.ponderMove = game.ponderReply = 0;
+  game.lastMoveMade = 0;
+  exportPosition(game, game.position);
+  const ThinkResult r = think(game);
+  engineState.stopRequest.store(0);
+  char text[8];
+  coordinateText(moveCode(Move(r.word)), text);
+  EXPECT_STREQ(text, "e4d5");
 }
 
 TEST(Search, ASearchedScoreOfOneIsNoBookMove) {
