@@ -11,8 +11,8 @@ TimeControl timeControl;
 
 namespace {
 
-constexpr int64_t CONTROL_RESERVE_MS = 2000;     // kept back in a conventional control
-constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // kept back when there is an increment...
+constexpr int64_t CONTROL_RESERVE_MS = 2000;     // kept back in a conventional control...
+constexpr int64_t INCREMENT_RESERVE_MS = 10000;  // ...and when there is an increment...
 constexpr int64_t RESERVE_BASE_SHARE = 10;       // ...but never more than a tenth of the base...
 constexpr int64_t RESERVE_FLOOR_MS = 200;        // ...nor less than the slow replies of a busy machine eat
 constexpr int SUDDEN_DEATH_MOVES = 40;           // share of the clock per move without increment
@@ -39,10 +39,19 @@ void setBudget(TimeBudget& budget, int64_t target, int64_t max) {
   budget.maxMs = max;
 }
 
+// A reserve of `fullMs`, or a tenth of a shorter control's base, so that a base of a few
+// seconds is spent rather than kept untouched; at least the floor, where the clock of a fast
+// game settles late in it.
+int64_t cappedReserve(int64_t fullMs, int64_t baseMs) {
+  int64_t reserve = baseMs / RESERVE_BASE_SHARE;
+  if (reserve < RESERVE_FLOOR_MS) reserve = RESERVE_FLOOR_MS;
+  return reserve < fullMs ? reserve : fullMs;
+}
+
 // Moves per control: twice the control's average per move, at most the clock's share of
-// the moves left after a two-second reserve.
+// the moves left after a reserve of two seconds (less on a short control).
 void allocateConventional(TimeBudget& budget, int moves, int movesLeft, int64_t baseMs, int64_t clockMs) {
-  const int64_t byClock = share(clockMs - CONTROL_RESERVE_MS, movesLeft);
+  const int64_t byClock = share(clockMs - cappedReserve(CONTROL_RESERVE_MS, baseMs), movesLeft);
   const int64_t byControl = share(baseMs, moves) * 2;
   const int64_t t = byControl < byClock ? byControl : byClock;
   setBudget(budget, t, movesLeft > 1 ? t + share(t, 2) : t);
@@ -54,14 +63,9 @@ void allocateSuddenDeath(TimeBudget& budget, int64_t clockMs) {
   setBudget(budget, t, t > TENTH_MS ? t + share(t, 2) : t);
 }
 
-// The reserve kept with an increment: ten seconds, or a tenth of a shorter control's base, so
-// that a base of a few seconds is spent over the game rather than kept untouched; at least
-// the floor, where the clock of a fast game settles late in it.
+// The reserve kept with an increment: ten seconds, capped as above.
 int64_t incrementReserve(int64_t incrementMs, int64_t baseMs) {
-  if (incrementMs == 0) return 0;
-  int64_t reserve = baseMs / RESERVE_BASE_SHARE;
-  if (reserve < RESERVE_FLOOR_MS) reserve = RESERVE_FLOOR_MS;
-  return reserve < INCREMENT_RESERVE_MS ? reserve : INCREMENT_RESERVE_MS;
+  return incrementMs == 0 ? 0 : cappedReserve(INCREMENT_RESERVE_MS, baseMs);
 }
 
 // An increment or a long base: a fortieth of what is left above the reserve plus the

@@ -187,6 +187,17 @@ TEST_F(TimeControlTest, IncrementControlsSpendMostOfTheBase) {
   }
 }
 
+// A short conventional control is spent over its moves too: the two-second reserve shrinks
+// with the base, so 40 moves in 2 s no longer all move at once.
+TEST_F(TimeControlTest, ShortConventionalControlsSpendMostOfTheBase) {
+  const SpendCase cases[] = {{" 40 0:02 0", 2000, 0}, {" 40 0:10 0", 10000, 0}, {" 40 1 0", 60000, 0}};
+  for (const SpendCase& c : cases) {
+    const ClockRun run = playOnClock(c, 40);
+    EXPECT_GT(run.least, 0) << c.level;
+    EXPECT_LT(run.last, c.baseMs / 2) << c.level;
+  }
+}
+
 // A long fast game in which every move thinks to its hard limit, costs a few milliseconds more
 // and now and then a slow reply: the clock settles near the reserve and comes back to it,
 // instead of running down into the last few dozen milliseconds where the next slow reply
