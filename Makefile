@@ -69,11 +69,12 @@ san: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 
 # The thread sanitizer build runs the tests that cross the two threads: the stop
-# handshake in random order through the real executable, and the thinking control.
+# handshake in random order through the real executable, the thinking control, the UCI
+# front end, analysis restarts and options changed while a search runs.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread $(TEST_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking|Uci'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking|Uci|Analysis|XboardOptions'
 
 test: build san tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
