@@ -72,6 +72,9 @@ constexpr int NULL_VERIFY_PLIES = 12;
 constexpr int SEE_PRUNE_PLIES = 6;
 constexpr int SEE_CAPTURE_MARGIN = PAWN_VALUE;
 
+// The quiet moves a node remembers for the history malus at a cut-off.
+constexpr int QUIET_MEMORY = 32;
+
 struct ReductionTable {
   int8_t plies[LMR_TABLE_SIZE][LMR_TABLE_SIZE];
 };
@@ -185,6 +188,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const bool moverIsPawn = mover != EMPTY && searchBoard.pieceKind[mover] == them.pawnKind;
     if (inCheck) {
       depth += FULL_EXTENSION;
+    } else if (searchState.selective) {
+      // The selective style extends checks only.
     } else if (moverIsPawn && rankOf(to) == them.seventhRank) {
       depth += FULL_EXTENSION;
     } else if (moverIsPawn && rec.phase <= FORK_MAX_PHASE && pawnForks<Other>(to)) {
@@ -214,7 +219,16 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   }
 
   {
-    // Full-width node.
+    // Full-width node. Selective: mate-distance pruning, no line from here can beat a mate
+    // given at the next ply nor do worse than being mated here.
+    if (searchState.selective) {
+      if (alpha < matedIn(p)) alpha = matedIn(p);
+      if (beta > mateIn(p + 1)) beta = mateIn(p + 1);
+      if (alpha >= beta) {
+        result = alpha;
+        goto takeBack;
+      }
+    }
     Move hashMove = 0;
     bool nullAllowed = !verifying;
     const int entryAlpha = alpha;
@@ -252,7 +266,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     HashEntry& entry = tableEntry(rec.hashIndex, Side);
     if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
       hashMove = entry.move;
-      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
+      // The selective style searches PV nodes on, so that their line reaches the leaves.
+      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry) && !(searchState.selective && (flags & PV_FLAG))) {
         const int score = entry.score;
         switch (entryBound(entry)) {
           case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
@@ -374,7 +389,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const int childDepth = depth - PLY;
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
-    int searched = 0, quietsTried = 0;
+    int searched = 0, quietsTried = 0, quietsKept = 0;
+    Move quietsSeen[QUIET_MEMORY];
     const int childBase = flags & INHERITED_FLAGS;
     // Selective: quiet moves late in the list may be dropped or reduced at non-PV nodes.
     const bool prunes = selective && !pvNode && !inCheck;
@@ -417,9 +433,20 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
         v = -searchNode<Other>(m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
       ++searched;
       lastMove = m;
+      if (selective && quiet && quietsKept < QUIET_MEMORY && v < beta) quietsSeen[quietsKept++] = m;
       if (v > best) {
         if (v >= beta) {
-          updateCutoff(Side, m, move, p, plies);
+          if (selective) {
+            // History with gravity: the cut-off move gains, the quiet moves tried before it lose.
+            updateHistoryGravity(Side, m, plies, true);
+            if (quiet)
+              for (int k = 0; k < quietsKept; ++k) updateHistoryGravity(Side, quietsSeen[k], plies, false);
+            updateKillers(Side, m, move, p);
+            // A cut-off at the mate-distance bound is the node's exact score: keep its line.
+            adoptChildLine(p);
+          } else {
+            updateCutoff(Side, m, move, p, plies);
+          }
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
@@ -456,7 +483,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       storeEntry(entry, lock, best, 0, BOUND_UPPER, depth / PLY, p);
     } else {
       storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / PLY, p);
-      updateHistory(Side, bestMove, plies);
+      if (selective) updateHistoryGravity(Side, bestMove, plies, true);
+      else updateHistory(Side, bestMove, plies);
     }
     result = best;
   }
