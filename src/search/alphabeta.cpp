@@ -219,16 +219,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   }
 
   {
-    // Full-width node. Selective: mate-distance pruning, no line from here can beat a mate
-    // given at the next ply nor do worse than being mated here.
-    if (searchState.selective) {
-      if (alpha < matedIn(p)) alpha = matedIn(p);
-      if (beta > mateIn(p + 1)) beta = mateIn(p + 1);
-      if (alpha >= beta) {
-        result = alpha;
-        goto takeBack;
-      }
-    }
+    // Full-width node.
     Move hashMove = 0;
     bool nullAllowed = !verifying;
     const int entryAlpha = alpha;
@@ -266,8 +257,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     HashEntry& entry = tableEntry(rec.hashIndex, Side);
     if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
       hashMove = entry.move;
-      // The selective style searches PV nodes on, so that their line reaches the leaves.
-      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry) && !(searchState.selective && (flags & PV_FLAG))) {
+      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
         const int score = entry.score;
         switch (entryBound(entry)) {
           case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
@@ -442,8 +432,6 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
             if (quiet)
               for (int k = 0; k < quietsKept; ++k) updateHistoryGravity(Side, quietsSeen[k], plies, false);
             updateKillers(Side, m, move, p);
-            // A cut-off at the mate-distance bound is the node's exact score: keep its line.
-            adoptChildLine(p);
           } else {
             updateCutoff(Side, m, move, p, plies);
           }
