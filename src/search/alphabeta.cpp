@@ -72,9 +72,6 @@ constexpr int NULL_VERIFY_PLIES = 12;
 constexpr int SEE_PRUNE_PLIES = 6;
 constexpr int SEE_CAPTURE_MARGIN = PAWN_VALUE;
 
-// The quiet moves a node remembers for the history malus at a cut-off.
-constexpr int QUIET_MEMORY = 32;
-
 struct ReductionTable {
   int8_t plies[LMR_TABLE_SIZE][LMR_TABLE_SIZE];
 };
@@ -171,8 +168,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   // Check.
   if (move != 0 && depth >= 0) inCheck = checkingSlot(Other);
 
-  // Selective: a late quiet move that gives no check is dropped (its parent sees no gain);
-  // one that checks is searched at the depth it would have had unreduced.
+  // Selective step 1, late moves at the child: a move its parent dropped is skipped unless it
+  // gives check (the parent sees no gain); a reduced move that checks gets its depth back.
   if (lateMove || reducedBy) {
     if (lateMove && !inCheck) {
       result = beta;
@@ -188,8 +185,6 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const bool moverIsPawn = mover != EMPTY && searchBoard.pieceKind[mover] == them.pawnKind;
     if (inCheck) {
       depth += FULL_EXTENSION;
-    } else if (searchState.selective) {
-      // The selective style extends checks only.
     } else if (moverIsPawn && rankOf(to) == them.seventhRank) {
       depth += FULL_EXTENSION;
     } else if (moverIsPawn && rec.phase <= FORK_MAX_PHASE && pawnForks<Other>(to)) {
@@ -297,7 +292,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     int plies = depth / PLY;
-    // Selective: the static evaluation, and whether it improved on the side's last node.
+    // Selective step 2: the static evaluation, and whether it improved on the side's last node
+    // (the margins below loosen when it did).
     const bool selective = searchState.selective;
     const bool pvNode = (flags & PV_FLAG) != 0;
     int staticEval = NO_EVAL;
@@ -309,21 +305,23 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
                                             staticEval > searchState.staticEval[p - 2]);
     }
 
-    // Reverse futility pruning.
+    // Selective step 3, reverse futility pruning: an evaluation this far above beta near the
+    // leaves would need a deep refutation that the shallow search would not find anyway.
     if (selective && !pvNode && !inCheck && plies <= RFP_MAX_PLIES && beta > -SCORE_MATE_BOUND &&
         staticEval < SCORE_MATE_BOUND && staticEval - RFP_MARGIN * (plies - (improving ? 1 : 0)) >= beta) {
       result = staticEval;
       goto leave;
     }
 
-    // Razoring.
+    // Selective step 4, razoring: a last-ply node this far below alpha needs a capture to
+    // recover; the capture search decides.
     if (selective && !pvNode && !inCheck && plies == 1 && staticEval + RAZOR_MARGIN <= alpha) {
       result = quiesce<Side>(alpha, beta, 0, p, rec, move);
       goto leave;
     }
 
-    // Null move; the selective style reduces it by depth and margin, and only tries it when
-    // the evaluation reaches beta.
+    // Null move. Selective step 5: reduced more with depth and with the evaluation's margin
+    // over beta, tried only when the evaluation reaches beta, verified from NULL_VERIFY_PLIES.
     if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[Side], p, beta) &&
         (!selective || staticEval >= beta)) {
       int nullReduction = NULL_REDUCTION;
@@ -379,10 +377,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     const int childDepth = depth - PLY;
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
-    int searched = 0, quietsTried = 0, quietsKept = 0;
-    Move quietsSeen[QUIET_MEMORY];
+    int searched = 0, quietsTried = 0;
     const int childBase = flags & INHERITED_FLAGS;
-    // Selective: quiet moves late in the list may be dropped or reduced at non-PV nodes.
+    // Selective steps 6-8: late moves may be dropped at non-PV nodes or reduced.
     const bool prunes = selective && !pvNode && !inCheck;
     const int lateCount = lateMoveCount(plies, improving);
     for (int i = 0; list[i] != 0; ++i) {
@@ -393,17 +390,19 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       const bool quiet = isQuietMove(m);
       if (prunes && searched > 0 && !quiet && plies <= SEE_PRUNE_PLIES && best > -SCORE_MATE_BOUND &&
           !isPromotion(m) && staticExchange<Side>(m) < -SEE_CAPTURE_MARGIN * plies) {
-        // Exchange pruning.
+        // Step 6, exchange pruning: a capture that loses clearly by exchange near the leaves.
         lateFlags = PRUNE_FLAG;
       } else if (selective && searched > 0 && quiet) {
         ++quietsTried;
-        // Late-move pruning and futility pruning.
+        // Step 7, late-move and futility pruning: quiet moves past the count a depth allows,
+        // or with an evaluation too far below the best score to catch up.
         if (prunes && best > -SCORE_MATE_BOUND &&
             ((plies <= LMP_MAX_PLIES && quietsTried > lateCount) ||
              (plies <= FUTILITY_MAX_PLIES && staticEval + FUTILITY_BASE + FUTILITY_PER_PLY * plies <= best))) {
           lateFlags = PRUNE_FLAG;
         } else if (depth >= LMR_MIN_DEPTH && !inCheck && searched >= (pvNode ? LMR_PV_MIN_MOVES : LMR_MIN_MOVES)) {
-          // Late-move reduction: less at PV nodes and for the moves the ordering rates.
+          // Step 8, late-move reduction: by depth and move number, less at PV nodes and for the
+          // moves the ordering rates, more when the evaluation is not improving.
           const uint32_t key = moveKey(picked);
           int r = lateMoveReduction(plies, searched);
           if (pvNode) --r;
@@ -423,18 +422,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
         v = -searchNode<Other>(m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
       ++searched;
       lastMove = m;
-      if (selective && quiet && quietsKept < QUIET_MEMORY && v < beta) quietsSeen[quietsKept++] = m;
       if (v > best) {
         if (v >= beta) {
-          if (selective) {
-            // History with gravity: the cut-off move gains, the quiet moves tried before it lose.
-            updateHistoryGravity(Side, m, plies, true);
-            if (quiet)
-              for (int k = 0; k < quietsKept; ++k) updateHistoryGravity(Side, quietsSeen[k], plies, false);
-            updateKillers(Side, m, move, p);
-          } else {
-            updateCutoff(Side, m, move, p, plies);
-          }
+          updateCutoff(Side, m, move, p, plies);
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
@@ -471,8 +461,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       storeEntry(entry, lock, best, 0, BOUND_UPPER, depth / PLY, p);
     } else {
       storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / PLY, p);
-      if (selective) updateHistoryGravity(Side, bestMove, plies, true);
-      else updateHistory(Side, bestMove, plies);
+      updateHistory(Side, bestMove, plies);
     }
     result = best;
   }

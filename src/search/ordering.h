@@ -34,27 +34,10 @@ inline void updateHistory(int side, Move move, int plies) {
   if (counter > ordering.historyMax[side]) ordering.historyMax[side] = counter;
 }
 
-// The selective style's history: a bonus that shrinks as the counter nears HISTORY_LIMIT and a
-// malus that takes the same share away, so counters stay bounded and old ones fade.
-constexpr uint64_t HISTORY_LIMIT = 1 << 14;
-constexpr int HISTORY_BONUS_MAX = 1024;
-
-inline void updateHistoryGravity(int side, Move move, int plies, bool good) {
-  uint32_t& counter = ordering.historyTable[side][move & MOVE_SQUARES_MASK];
-  const uint64_t bonus = uint64_t(plies * plies < HISTORY_BONUS_MAX ? plies * plies : HISTORY_BONUS_MAX);
-  const uint32_t share = uint32_t(counter * bonus / HISTORY_LIMIT);
-  counter = good ? counter + uint32_t(bonus) - share : counter - share;  // share <= counter: bonus <= limit
-  if (counter > ordering.historyMax[side]) ordering.historyMax[side] = counter;
-}
-
-inline void updateKillers(int side, Move move, Move entryMove, int ply) {
-  ordering.counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
-  ordering.killerTable[side][ply] = withKey(move, ordering.killerTable[side][ply]);
-}
-
 inline void updateCutoff(int side, Move move, Move entryMove, int ply, int plies) {
   updateHistory(side, move, plies);
-  updateKillers(side, move, entryMove, ply);
+  ordering.counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
+  ordering.killerTable[side][ply] = withKey(move, ordering.killerTable[side][ply]);
 }
 
 // The move with the largest key (unsigned high half) from position i on, first
