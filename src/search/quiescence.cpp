@@ -3,12 +3,12 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "search/exchange.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/score.h"
 #include "search/search_node.h"
 #include "search/search_state.h"
-#include "search/exchange.h"
 
 namespace {
 
