@@ -1,10 +1,12 @@
 #include "search/alphabeta.h"
 
+#include <cmath>
 #include <csetjmp>
 
 #include "board/engine_state.h"
 #include "egtb/probe.h"
 #include "eval/evaluate.h"
+#include "search/exchange.h"
 #include "search/line_repetition.h"
 #include "search/make.h"
 #include "search/ordering.h"
@@ -28,6 +30,65 @@ constexpr int TABLEBASE_ANY_PLY = 3;  // up to this ply every node probes, deepe
 constexpr int NULL_REDUCTION = 4 * PLY;
 constexpr int IID_MIN_DEPTH = 3 * PLY;
 constexpr int IID_REDUCTION = 2 * PLY;
+
+// ---- The selective style's steps; the classic search uses none of them. ----
+constexpr int NO_EVAL = -SCORE_INFINITE;  // no static evaluation (the side to move is in check)
+// Late-move reductions: a table by depth and move number, in plies.
+constexpr int LMR_MIN_DEPTH = 3 * PLY;  // nodes this deep reduce their late quiet moves
+constexpr int LMR_MIN_MOVES = 2;        // moves searched first at full depth (3 at PV nodes)
+constexpr int LMR_PV_MIN_MOVES = 3;
+constexpr int LMR_TABLE_SIZE = 64;
+constexpr double LMR_BASE = 0.75;
+constexpr double LMR_DIVISOR = 2.25;
+constexpr uint32_t HISTORY_GOOD_KEY = 1u << 13;  // history keys above a quarter of the top reduce less
+// Late-move pruning: quiet moves beyond (LMP_BASE + plies^2) / 2 are dropped (the full count
+// when the evaluation is improving).
+constexpr int LMP_MAX_PLIES = 8;
+constexpr int LMP_BASE = 3;
+// Futility pruning: quiet moves of a node whose evaluation plus this margin stays at or below
+// the best score are dropped.
+constexpr int FUTILITY_MAX_PLIES = 8;
+constexpr int FUTILITY_BASE = PAWN_VALUE / 4 * 3;
+constexpr int FUTILITY_PER_PLY = PAWN_VALUE / 4 * 3;
+
+// Reverse futility: a non-PV node this shallow whose evaluation beats beta by the margin a
+// ply (one ply less when improving) returns its evaluation.
+constexpr int RFP_MAX_PLIES = 8;
+constexpr int RFP_MARGIN = PAWN_VALUE * 4 / 5;
+// Razoring: a node of one ply whose evaluation stays this far below alpha is left to the
+// capture search.
+constexpr int RAZOR_MARGIN = PAWN_VALUE * 3;
+// Null move: reduced by NULL_BASE plies, one more every NULL_DEPTH_STEP plies of depth and
+// one more for each NULL_EVAL_STEP the evaluation beats beta by (at most NULL_EVAL_MAX);
+// from NULL_VERIFY_PLIES on, a cut-off is verified by a reduced search without null move.
+constexpr int NULL_BASE = 3;
+constexpr int NULL_DEPTH_STEP = 4;
+constexpr int NULL_EVAL_STEP = PAWN_VALUE * 2;
+constexpr int NULL_EVAL_MAX = 3;
+constexpr int NULL_VERIFY_PLIES = 12;
+
+// Exchange pruning: at non-PV nodes this shallow, a capture that loses more than the margin a
+// ply by exchange is dropped.
+constexpr int SEE_PRUNE_PLIES = 6;
+constexpr int SEE_CAPTURE_MARGIN = PAWN_VALUE;
+
+struct ReductionTable {
+  int8_t plies[LMR_TABLE_SIZE][LMR_TABLE_SIZE];
+};
+
+const ReductionTable reductions = [] {
+  ReductionTable t{};
+  for (int d = 1; d < LMR_TABLE_SIZE; ++d)
+    for (int m = 1; m < LMR_TABLE_SIZE; ++m) t.plies[d][m] = int8_t(LMR_BASE + std::log(d) * std::log(m) / LMR_DIVISOR);
+  return t;
+}();
+
+inline int lateMoveReduction(int plies, int moveNumber) {
+  return reductions.plies[plies < LMR_TABLE_SIZE ? plies : LMR_TABLE_SIZE - 1]
+                         [moveNumber < LMR_TABLE_SIZE ? moveNumber : LMR_TABLE_SIZE - 1];
+}
+
+inline int lateMoveCount(int plies, bool improving) { return (LMP_BASE + plies * plies) / (improving ? 1 : 2); }
 
 // Draw score from the view of Side.
 template <int Side>
@@ -53,6 +114,11 @@ inline bool pawnForks(int to) {
   const int first = sideConstants[Other].firstSlot;
   const int ea = searchBoard.board[a], eb = searchBoard.board[b];
   return ea >= first && ea < first + PIECE_SLOTS && eb >= first && eb < first + PIECE_SLOTS;
+}
+
+// A move that neither captures nor promotes (castling included).
+inline bool isQuietMove(Move m) {
+  return searchBoard.board[moveTo(m)] == EMPTY && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
 }
 
 template <int Side>
@@ -83,7 +149,10 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   // The internal-deepening re-entry of a node finds its own claim in the
   // repetition table: it neither tests, claims nor frees. Its children do.
   const bool tracksLine = !(flags & (NULL_FLAG | IID_FLAG));
-  flags &= ~IID_FLAG;
+  const int lateMove = flags & PRUNE_FLAG;
+  const bool verifying = (flags & VERIFY_FLAG) != 0;
+  const int reducedBy = (flags >> REDUCTION_SHIFT) & REDUCTION_FIELD;
+  flags &= ~(IID_FLAG | PRUNE_FLAG | VERIFY_FLAG | (REDUCTION_FIELD << REDUCTION_SHIFT));
   Move list[MOVE_LIST_SIZE];
 
   // Legality of the entry move.
@@ -98,6 +167,16 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
   // Check.
   if (move != 0 && depth >= 0) inCheck = checkingSlot(Other);
+
+  // Selective step 1, late moves at the child: a move its parent dropped is skipped unless it
+  // gives check (the parent sees no gain); a reduced move that checks gets its depth back.
+  if (lateMove || reducedBy) {
+    if (lateMove && !inCheck) {
+      result = beta;
+      goto takeBack;
+    }
+    if (inCheck) depth += reducedBy * PLY;
+  }
 
   // Extensions and the futility reduction.
   if (depth >= 0 && p <= searchState.maxExtensionPly) {
@@ -137,7 +216,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   {
     // Full-width node.
     Move hashMove = 0;
-    bool nullAllowed = true;
+    bool nullAllowed = !verifying;
     const int entryAlpha = alpha;
     const uint64_t lock = recordLock(rec);
 
@@ -212,11 +291,59 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       }
     }
 
-    // Null move.
-    if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[Side], p, beta)) {
-      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - NULL_REDUCTION, -beta,
+    int plies = depth / PLY;
+    // Selective step 2: the static evaluation, and whether it improved on the side's last node
+    // (the margins below loosen when it did).
+    const bool selective = searchState.selective;
+    const bool pvNode = (flags & PV_FLAG) != 0;
+    int staticEval = NO_EVAL;
+    bool improving = false;
+    if (selective) {
+      if (!inCheck) staticEval = evaluate(Side, rec);
+      searchState.staticEval[p] = staticEval;
+      improving = staticEval != NO_EVAL && (p < 2 || searchState.staticEval[p - 2] == NO_EVAL ||
+                                            staticEval > searchState.staticEval[p - 2]);
+    }
+
+    // Selective step 3, reverse futility pruning: an evaluation this far above beta near the
+    // leaves would need a deep refutation that the shallow search would not find anyway.
+    if (selective && !pvNode && !inCheck && plies <= RFP_MAX_PLIES && beta > -SCORE_MATE_BOUND &&
+        staticEval < SCORE_MATE_BOUND && staticEval - RFP_MARGIN * (plies - (improving ? 1 : 0)) >= beta) {
+      result = staticEval;
+      goto leave;
+    }
+
+    // Selective step 4, razoring: a last-ply node this far below alpha needs a capture to
+    // recover; the capture search decides.
+    if (selective && !pvNode && !inCheck && plies == 1 && staticEval + RAZOR_MARGIN <= alpha) {
+      result = quiesce<Side>(alpha, beta, 0, p, rec, move);
+      goto leave;
+    }
+
+    // Null move. Selective step 5: reduced more with depth and with the evaluation's margin
+    // over beta, tried only when the evaluation reaches beta, verified from NULL_VERIFY_PLIES.
+    if (nullMoveAllowed(nullAllowed, inCheck != 0, depth, move, rec.pieceCount[Side], p, beta) &&
+        (!selective || staticEval >= beta)) {
+      int nullReduction = NULL_REDUCTION;
+      if (selective) {
+        const int margin = (staticEval - beta) / NULL_EVAL_STEP;
+        nullReduction = (1 + NULL_BASE + plies / NULL_DEPTH_STEP + (margin < NULL_EVAL_MAX ? margin : NULL_EVAL_MAX)) * PLY;
+      }
+      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - nullReduction, -beta,
                                        1 - beta, &rec);
-      if (v >= beta) {
+      bool cut = v >= beta;
+      // Null-move verification against zugzwang: the node itself, reduced, without null move.
+      if (cut && selective && plies >= NULL_VERIFY_PLIES) {
+        if (move != 0) takeBackMove<Other>(move, captured);
+        const int w = searchNode<Side>(move, flags | IID_FLAG | VERIFY_FLAG, depthArgument - nullReduction + PLY,
+                                       beta - 1, beta, parent);
+        if (move != 0) {
+          NodeRecord scratch = *parent;
+          playMove<Other>(move, scratch);
+        }
+        cut = w >= beta;
+      }
+      if (cut) {
         storeEntry(entry, lock, v, hashMove, BOUND_LOWER, depth / PLY, p);
         result = v;
         goto leave;
@@ -225,6 +352,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     // Moves.
+    plies = depth / PLY;
     listSearchMoves<Side>(list, move, rec.castling);
 
     // Deepest ply.
@@ -246,19 +374,52 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // The move loop.
     orderMoves<Side>(list, hashMove, move, rec);
-    const int plies = depth / PLY;
     const int childDepth = depth - PLY;
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
-    int searched = 0;
+    int searched = 0, quietsTried = 0;
     const int childBase = flags & INHERITED_FLAGS;
+    // Selective steps 6-8: late moves may be dropped at non-PV nodes or reduced.
+    const bool prunes = selective && !pvNode && !inCheck;
+    const int lateCount = lateMoveCount(plies, improving);
     for (int i = 0; list[i] != 0; ++i) {
-      const Move m = moveCode(pickMove(list, i));
+      const Move picked = pickMove(list, i);
+      const Move m = moveCode(picked);
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
-      int v =
-          -searchNode<Other>(m, childFlags | LEGALITY_FLAG, childDepth, searched == 0 ? -beta : -best - 1, -best, &rec);
+      int lateFlags = 0, reduction = 0;
+      const bool quiet = isQuietMove(m);
+      if (prunes && searched > 0 && !quiet && plies <= SEE_PRUNE_PLIES && best > -SCORE_MATE_BOUND &&
+          !isPromotion(m) && staticExchange<Side>(m) < -SEE_CAPTURE_MARGIN * plies) {
+        // Step 6, exchange pruning: a capture that loses clearly by exchange near the leaves.
+        lateFlags = PRUNE_FLAG;
+      } else if (selective && searched > 0 && quiet) {
+        ++quietsTried;
+        // Step 7, late-move and futility pruning: quiet moves past the count a depth allows,
+        // or with an evaluation too far below the best score to catch up.
+        if (prunes && best > -SCORE_MATE_BOUND &&
+            ((plies <= LMP_MAX_PLIES && quietsTried > lateCount) ||
+             (plies <= FUTILITY_MAX_PLIES && staticEval + FUTILITY_BASE + FUTILITY_PER_PLY * plies <= best))) {
+          lateFlags = PRUNE_FLAG;
+        } else if (depth >= LMR_MIN_DEPTH && !inCheck && searched >= (pvNode ? LMR_PV_MIN_MOVES : LMR_MIN_MOVES)) {
+          // Step 8, late-move reduction: by depth and move number, less at PV nodes and for the
+          // moves the ordering rates, more when the evaluation is not improving.
+          const uint32_t key = moveKey(picked);
+          int r = lateMoveReduction(plies, searched);
+          if (pvNode) --r;
+          if (key >= KEY_OLDER_KILLER || key >= HISTORY_GOOD_KEY) --r;
+          if (!improving) ++r;
+          r = r < 0 ? 0 : r > plies - 2 ? plies - 2 : r;
+          reduction = r * PLY;
+          lateFlags = r << REDUCTION_SHIFT;
+        }
+      }
+      int v = -searchNode<Other>(m, childFlags | LEGALITY_FLAG | lateFlags, childDepth - reduction,
+                                 searched == 0 ? -beta : -best - 1, -best, &rec);
       if (v == -SCORE_ILLEGAL) continue;
-      if (searched > 0 && v > best && v < beta) v = -searchNode<Other>(m, childFlags, childDepth, -beta, -best, &rec);
+      // A reduced move that beats the best score is searched again at full depth.
+      if (reduction > 0 && v > best) v = -searchNode<Other>(m, childFlags, childDepth, -best - 1, -best, &rec);
+      if (searched > 0 && v > best && v < beta)
+        v = -searchNode<Other>(m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
       ++searched;
       lastMove = m;
       if (v > best) {

@@ -9,6 +9,12 @@ constexpr int PV_FLAG = 0x8;
 constexpr int NULL_FLAG = 0x80;
 constexpr int IID_FLAG = 0x400;
 constexpr int REDUCED_FLAG = 0x800;
+// Set by the selective search on a late quiet move: the child drops the move unless it gives
+// check, or gives back its reduction (in plies, in the field at REDUCTION_SHIFT) when it does.
+constexpr int PRUNE_FLAG = 0x4000;
+constexpr int REDUCTION_SHIFT = 16;
+constexpr int REDUCTION_FIELD = 0xFF;
+constexpr int VERIFY_FLAG = 0x8000;  // a null-move verification search: no null move at its root
 constexpr int INHERITED_FLAGS = 0x1F80;       // what a child inherits of its parent's flags
 constexpr int NULL_INHERITED_FLAGS = 0x1F00;  // what the null-move search inherits
 

@@ -57,6 +57,9 @@ int firstLegalIndex(const Move* list) {
   return i;
 }
 
+// Selective style: each failed aspiration search widens the window by this factor.
+constexpr int ASPIRATION_GROWTH = 2;
+
 // The root moves of an iteration, left by the long jump at any point.
 __attribute__((noinline)) void searchIterationMoves() {
   const int first = run.first, alpha = run.alpha, beta = run.beta;
@@ -70,8 +73,21 @@ __attribute__((noinline)) void searchIterationMoves() {
   int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
   stats.firstMoveTime = elapsedSince(t0);
   if (s <= alpha || s >= beta) storePVInTable(side, position);
-  if (s <= alpha) s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
-  else if (s >= beta) s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
+  if (searchState.selective) {
+    // The window widens step by step on the side that failed, to the full range at a mate.
+    int low = alpha, high = beta, delta = window;
+    while ((s <= low && low > -SCORE_INFINITE) || (s >= high && high < SCORE_INFINITE)) {
+      delta *= ASPIRATION_GROWTH;
+      if (s <= low) low = isMateScore(s) || s - delta < -SCORE_INFINITE ? -SCORE_INFINITE : s - delta;
+      else high = isMateScore(s) || s + delta > SCORE_INFINITE ? SCORE_INFINITE : s + delta;
+      s = -searchRootMove(side, m, PV_FLAG, d - 1, -high, -low, position);
+      if (s <= low || s >= high) storePVInTable(side, position);
+    }
+  } else if (s <= alpha) {
+    s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
+  } else if (s >= beta) {
+    s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
+  }
 
   run.iterationBest = s;
   display.bestScore.store(s, std::memory_order_relaxed);

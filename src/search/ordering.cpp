@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "search/exchange.h"
+#include "search/search_state.h"
 
 OrderingTables ordering = {};
 
@@ -15,9 +17,6 @@ namespace {
 constexpr uint32_t KEY_HASH_MOVE = 65535;
 constexpr uint32_t KEY_PROMOTION = 65530;  // minus the kind field: 4 for a queen .. 7 for a knight
 constexpr uint32_t KEY_CAPTURE = 65520;    // plus the gain in pawns
-constexpr uint32_t KEY_COUNTER_MOVE = 65511;
-constexpr uint32_t KEY_KILLER = 65509;
-constexpr uint32_t KEY_OLDER_KILLER = 65508;
 constexpr uint32_t KEY_PAWN_ATTACKED = 0;
 constexpr int HISTORY_KEY_BITS = 15;        // history counters are shifted to fit below the killers
 constexpr int PAWN_THREAT_MIN_VALUE = 512;  // a pawn attack matters to anything worth more than a pawn
@@ -66,6 +65,7 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
   const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
   const SearchBoard& b = searchBoard;
   const uint32_t* history = ordering.historyTable[Side];
+  const bool selective = searchState.selective;
   for (Move* e = list; *e != 0; ++e) {
     const Move m = *e;
     uint32_t key;
@@ -79,7 +79,9 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
       const int attacker = b.board[moveFrom(m)];
       if (victim != EMPTY) {
         const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / PAWN_VALUE;
-        key = gain < 0 && enemyPawnAttacks<Side>(to) ? KEY_PAWN_ATTACKED : uint16_t(KEY_CAPTURE + gain);
+        // The selective style sends every capture that loses by exchange to the end.
+        const bool losing = gain < 0 && (selective ? staticExchange<Side>(m) < 0 : enemyPawnAttacks<Side>(to));
+        key = losing ? KEY_PAWN_ATTACKED : uint16_t(KEY_CAPTURE + gain);
       } else if (b.pieceValue[attacker] > PAWN_THREAT_MIN_VALUE && b.pieceKind[attacker] <= KNIGHT &&
                  enemyPawnAttacks<Side>(to)) {
         key = KEY_PAWN_ATTACKED;

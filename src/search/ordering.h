@@ -7,6 +7,11 @@
 #include "board/position.h"
 
 constexpr int HISTORY_SIZE = 4096;
+// Keys of the quiet moves the ordering knows best: the counter move, then the two killers;
+// the history keys of other quiet moves lie below them.
+constexpr uint32_t KEY_COUNTER_MOVE = 65511;
+constexpr uint32_t KEY_KILLER = 65509;
+constexpr uint32_t KEY_OLDER_KILLER = 65508;
 constexpr int KILLER_PLIES = 40;
 
 // What the ordering learns from cut-offs, one table of each per side.

@@ -3,10 +3,12 @@
 #include "board/movegen.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
+#include "search/exchange.h"
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/score.h"
 #include "search/search_node.h"
+#include "search/search_state.h"
 
 namespace {
 
@@ -107,9 +109,11 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   if (n == 0) return v;
   list[n] = 0;
 
-  // Largest key first.
+  // Largest key first; the selective style passes over captures that lose material.
+  const bool dropsLosing = searchState.selective;
   for (int i = 0; i < n; ++i) {
     const Move m = moveCode(pickMove(list, i));
+    if (dropsLosing && losesMaterial<Side>(m)) continue;
     const int r = -searchNode<Other>(m, 0, depth - PLY, -beta, -alpha, &rec);
     if (r == -SCORE_ILLEGAL) continue;
     if (r > alpha) {

@@ -69,6 +69,7 @@ struct SearchState {
   int drawScore = 0;       // engineState.drawScore bounded, read once per search
   Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
   bool selective = false;  // the selective style's steps are on, read once per search
+  int staticEval[MAX_PLY + 2] = {};  // selective style: static evaluation of the line's node at each ply
   jmp_buf abortJump;       // target of the long jump out of the nodes
   IterationStats stats{};
   SearchRun run{};

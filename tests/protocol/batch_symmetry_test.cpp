@@ -1,6 +1,7 @@
 // A batch think on a position file and on its colour mirror prints the same scores at
 // every depth that both runs completed. The budget is a time (-t), so only the depths
-// that both runs finished are compared.
+// that both runs finished are compared. The classic style only: the selective one reduces and
+// prunes by a move's place in the list, and the generators list a mirror's moves in another order.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -65,7 +66,7 @@ TEST(BatchSymmetry, APositionAndItsMirrorScoreAlikeAtEveryCompletedDepth) {
     for (int mirrored = 0; mirrored <= 1; ++mirrored) {
       TempDir dir;
       dir.write("root.pos", positionFile(fen, mirrored != 0));
-      const RunResult r = runEngine(dir.path, {"-t1", "-proot.pos"}, "");
+      const RunResult r = runEngine(dir.path, {"-Sclassic", "-t1", "-proot.pos"}, "");
       ASSERT_EQ(r.status, 0) << fen << "\n" << r.err;
       scores[mirrored] = scoresByDepth(r.out);
       ASSERT_FALSE(scores[mirrored].empty()) << fen << "\n" << r.out;

@@ -257,11 +257,14 @@ TEST(Protocol, MatesAreLoggedWithTheirDistance) {
       {"r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4", true, "h6h7", "({+MAT2 h6h7 h8h7 h5g6 "},
       {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4", false, "c6c4", "({+MAT2 c6c4 "},
   };
+  for (const char* style : {"classic", "selective"})
   for (const Case& c : cases) {
+    SCOPED_TRACE(style);
     EngineProcess e;
     ASSERT_TRUE(startEngine(e));
     writePositionFile(e, "MATE.POS", c.fen, c.whiteToMove);
     sendLine(e, "xboard");
+    sendLine(e, std::string("option Search=") + style);
     sendLine(e, "new");
     sendLine(e, "level 40 5 0");
     sendLine(e, "time 30000");

@@ -243,8 +243,10 @@ TEST(Uci, MateScoresCountMoves) {
       {"position fen k7/7p/1Q6/8/8/8/8/K1R5 b - - 0 1", "score mate -1 ", ""},
   };
   Uci s;
+  for (const char* style : {"classic", "selective"})
   for (const Case& c : cases) {
-    s.say({c.position});
+    SCOPED_TRACE(style);
+    s.say({std::string("setoption name Search value ") + style, c.position});
     sendLine(s.e, "go depth 4");
     Lines lines;
     const std::string best = s.awaitBestMove(lines);
@@ -260,8 +262,10 @@ TEST(Uci, MateScoresCountMoves) {
 // isready is answered while it runs.
 TEST(Uci, InfiniteAnswersOnlyAfterStop) {
   Uci s;
+  for (const char* style : {"classic", "selective"})
   for (const char* position : {"position startpos", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
-    s.say({position, "go infinite"});
+    SCOPED_TRACE(style);
+    s.say({std::string("setoption name Search value ") + style, position, "go infinite"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Lines during = s.say({});
     EXPECT_EQ(countPrefix(during, "bestmove"), 0) << position;
