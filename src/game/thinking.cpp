@@ -36,6 +36,8 @@ ThreadStart threadStart;  // written by the command loop before the thread start
 constexpr int ASPIRATION_WINDOW = 200;
 constexpr int64_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once...
 constexpr int64_t BOOK_PAUSE_LEAST_MS = 50;  // ...unless a searched move would get less than this
+constexpr int PONDER_PAUSE_MS = 100;         // a reply sent at once comes before pondering starts
+constexpr int STOP_POLL_MS = 1;              // the steps of both waits: a stop is seen within one
 
 void* searchThreadMain(void* arg) {
   const ThreadStart start = *static_cast<ThreadStart*>(arg);
@@ -71,7 +73,7 @@ void* searchThreadMain(void* arg) {
     thinkingPhase.store(0);
     // After a result line the game is over for the front end: nothing to ponder on.
     if (engineState.ponderEnabled.load() && code == GAME_GOES_ON) {
-      sleepMs(100);
+      pauseBeforePondering();
       // Cleared before the test: a stop arriving in between is seen by the search.
       engineState.stopRequest.store(0);
       if (!engineState.stopPending.load()) ponder(game);
@@ -88,7 +90,7 @@ void stopSearch() {
   if (!engineState.searchRunning.load()) return;
   engineState.stopPending.store(1);
   engineState.stopRequest.store(1);
-  while (engineState.searchRunning.load()) sleepMs(10);
+  while (engineState.searchRunning.load()) sleepMs(STOP_POLL_MS);
   engineState.stopPending.store(0);
 }
 
@@ -96,6 +98,15 @@ void abandonSearch() {
   abandonRequested.store(1);
   stopSearch();
   abandonRequested.store(0);
+}
+
+int pauseBeforePondering() {
+  int waited = 0;
+  while (waited < PONDER_PAUSE_MS && !engineState.stopPending.load()) {
+    sleepMs(STOP_POLL_MS);
+    waited += STOP_POLL_MS;
+  }
+  return waited;
 }
 
 int64_t bookMovePauseMs(int64_t targetMs) {

@@ -52,6 +52,11 @@ int chooseOnlyRootMoves(Game& game, const char* moveTexts);
 bool moveIsListed(Move move, const Move* list);
 void moveToFront(Move move, Move* list);
 
+// The pause between the engine's move and its pondering: a tenth of a second, cut short as
+// soon as the command loop waits to stop the search (the opponent's reply came), so that a
+// fast reply is answered at once. Returns the milliseconds waited.
+int pauseBeforePondering();
+
 // How long a book move waits before it is sent when a searched move would get `targetMs`: a
 // short pause, never longer than that budget, and none when the budget is tiny.
 int64_t bookMovePauseMs(int64_t targetMs);

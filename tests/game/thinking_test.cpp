@@ -143,3 +143,12 @@ TEST(Thinking, MoveToFrontAndListing) {
 }
 
 }  // namespace
+
+// The pause before pondering gives way to a waiting stop at once (the opponent replied while
+// it ran), and otherwise runs its tenth of a second.
+TEST(Thinking, PauseBeforePonderingGivesWayToAStop) {
+  engineState.stopPending.store(1);
+  EXPECT_EQ(pauseBeforePondering(), 0);
+  engineState.stopPending.store(0);
+  EXPECT_EQ(pauseBeforePondering(), 100);
+}
