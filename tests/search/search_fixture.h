@@ -26,13 +26,14 @@ inline Game& gameFromFen(const char* fen) {
   return game;
 }
 
-// Searches the game's position to `depth` iterations with a fresh table, without time limits.
-inline SearchResult searchToDepth(Game& game, int depth) {
+// Searches the game's position to `depth` iterations with a fresh table, within `timeMs` (as
+// both the target and the hard limit).
+inline SearchResult searchWithin(Game& game, int depth, int64_t timeMs) {
   EXPECT_TRUE(ensureTablesAllocated());
   clearTranspositionTable();
   engineState.postThinking.store(0);
   engineState.stopRequest.store(0);
-  game.targetTime = game.maxTime = NO_TIME_LIMIT;
+  game.targetTime = game.maxTime = timeMs;
   game.depthLimit = depth;
   game.ponderMove = game.ponderReply = 0;
   game.lastMoveMade = 0;
@@ -41,3 +42,6 @@ inline SearchResult searchToDepth(Game& game, int depth) {
   engineState.stopRequest.store(0);
   return SearchResult{int16_t(moveKey(uint32_t(r.word))), moveCode(Move(r.word)), game.ponderDepth + 1, r.fromBook};
 }
+
+// Searches the game's position to `depth` iterations with a fresh table, without time limits.
+inline SearchResult searchToDepth(Game& game, int depth) { return searchWithin(game, depth, NO_TIME_LIMIT); }

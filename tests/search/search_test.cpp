@@ -130,19 +130,9 @@ TEST(Search, NodeLimitsStopNearTheLimit) {
 // hanging queen is taken, not the first move of the list played unsearched.
 TEST(Search, ASpentClockStillPlaysASearchedMove) {
   Game& game = gameFromFen("4k3/8/8/3q4/4P3/8/8/R3K3 w - - 0 1");
-  ASSERT_TRUE(ensureTablesAllocated());
-  clearTranspositionTable();
-  engineState.postThinking.store(0);
-  engineState.stopRequest.store(0);
-  game.targetTime = game.maxTime = 0;
-  game.depthLimit = NO_DEPTH_LIMIT;
-  game.ponderMove = game.ponderReply = 0;
-  game.lastMoveMade = 0;
-  exportPosition(game, game.position);
-  const ThinkResult r = think(game);
-  engineState.stopRequest.store(0);
+  const SearchResult r = searchWithin(game, NO_DEPTH_LIMIT, 0);
   char text[8];
-  coordinateText(moveCode(Move(r.word)), text);
+  coordinateText(r.move, text);
   EXPECT_STREQ(text, "e4d5");
 }
 
