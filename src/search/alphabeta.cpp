@@ -121,6 +121,21 @@ inline bool isQuietMove(Move m) {
   return searchBoard.board[moveTo(m)] == EMPTY && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
 }
 
+// Searches the node again from its entry (internal deepening, null-move verification): the
+// entry move is taken back so that the re-entry plays it itself, and played again afterwards
+// on the search board for the rest of this node.
+template <int Side>
+int searchNodeAgain(Move move, int captured, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+  constexpr int Other = 1 - Side;
+  if (move != 0) takeBackMove<Other>(move, captured);
+  const int v = searchNode<Side>(move, flags, depth, alpha, beta, parent);
+  if (move != 0) {
+    NodeRecord scratch = *parent;
+    playMove<Other>(move, scratch);
+  }
+  return v;
+}
+
 template <int Side>
 int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
   constexpr int Other = 1 - Side;
@@ -334,13 +349,8 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       bool cut = v >= beta;
       // Null-move verification against zugzwang: the node itself, reduced, without null move.
       if (cut && selective && plies >= NULL_VERIFY_PLIES) {
-        if (move != 0) takeBackMove<Other>(move, captured);
-        const int w = searchNode<Side>(move, flags | IID_FLAG | VERIFY_FLAG, depthArgument - nullReduction + PLY,
-                                       beta - 1, beta, parent);
-        if (move != 0) {
-          NodeRecord scratch = *parent;
-          playMove<Other>(move, scratch);
-        }
+        const int w = searchNodeAgain<Side>(move, captured, flags | IID_FLAG | VERIFY_FLAG,
+                                            depthArgument - nullReduction + PLY, beta - 1, beta, parent);
         cut = w >= beta;
       }
       if (cut) {
@@ -363,12 +373,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Internal iterative deepening.
     if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= IID_MIN_DEPTH && (flags & PV_FLAG)) {
-      if (move != 0) takeBackMove<Other>(move, captured);
-      searchNode<Side>(move, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
-      if (move != 0) {
-        NodeRecord scratch = *parent;
-        playMove<Other>(move, scratch);
-      }
+      searchNodeAgain<Side>(move, captured, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
       hashMove = entry.move;
     }
 
