@@ -96,10 +96,6 @@ inline int drawFor() {
   return searchState.rootSide == Side ? searchState.drawScore : -searchState.drawScore;
 }
 
-inline uint64_t recordLock(const NodeRecord& r) {
-  return uint64_t(uint32_t(r.hashLock[0])) | uint64_t(uint32_t(r.hashLock[1])) << 32;
-}
-
 }  // namespace
 
 // True when a pawn of Side on `to` (not on the a- or h-file) attacks two pieces
@@ -232,6 +228,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // Full-width node.
     Move hashMove = 0;
     bool nullAllowed = !verifying;
+    const bool selective = searchState.selective;
     const int entryAlpha = alpha;
     const uint64_t lock = recordLock(rec);
 
@@ -267,7 +264,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     HashEntry& entry = tableEntry(rec.hashIndex, Side);
     if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
       hashMove = entry.move;
-      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
+      // The selective style takes a result of any earlier search; the classic one only of this
+      // search and the last.
+      if (entryDepth(entry) >= depth / PLY && (selective || entryAgeCurrent(entry))) {
         const int score = entry.score;
         switch (entryBound(entry)) {
           case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
@@ -309,7 +308,6 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     int plies = depth / PLY;
     // Selective step 2: the static evaluation, and whether it improved on the side's last node
     // (the margins below loosen when it did).
-    const bool selective = searchState.selective;
     const bool pvNode = (flags & PV_FLAG) != 0;
     int staticEval = NO_EVAL;
     bool improving = false;
@@ -463,7 +461,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     }
 
     if (best == entryAlpha) {
-      storeEntry(entry, lock, best, 0, BOUND_UPPER, depth / PLY, p);
+      // A node that failed low has no best move of its own: the selective style keeps the move it
+      // had, still the best guess for the next visit.
+      storeEntry(entry, lock, best, selective ? hashMove : 0, BOUND_UPPER, depth / PLY, p);
     } else {
       storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / PLY, p);
       updateHistory(Side, bestMove, plies);

@@ -9,6 +9,7 @@
 #include "search/score.h"
 #include "search/search_node.h"
 #include "search/search_state.h"
+#include "search/ttable.h"
 
 namespace {
 
@@ -39,8 +40,27 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   const int material = Side == WHITE ? rec.materialBalance : -rec.materialBalance;
   if (material - margin >= beta) return beta;
 
+  // The selective style looks the position up in the table first and stores what the captures
+  // found (a stand-pat cut-off is cheaper to find again than to store), away from mate scores:
+  // the capture search proves no mate, and a mate distance found elsewhere keeps it from
+  // seeing how far a mate is.
+  const bool usesTable = searchState.selective && alpha > -SCORE_MATE_BOUND && beta < SCORE_MATE_BOUND;
+  HashEntry* entry = nullptr;
+  uint64_t lock = 0;
+  if (usesTable) {
+    lock = recordLock(rec);
+    entry = &tableEntry(rec.hashIndex, Side);
+    if (entryBound(*entry) != BOUND_EMPTY && entryLockMatches(*entry, lock)) {
+      const int s = scoreFromEntry(*entry, p), bound = entryBound(*entry);
+      if (s > -SCORE_MATE_BOUND && s < SCORE_MATE_BOUND &&
+          (bound == BOUND_EXACT || (bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha)))
+        return s;
+    }
+  }
+
   // Stand pat.
   const int v = evaluate(Side, rec);
+  const int entryAlpha = alpha;
   if (v > alpha) {
     if (v >= beta) return v;
     alpha = v;
@@ -111,6 +131,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
 
   // Largest key first; the selective style passes over captures that lose material.
   const bool dropsLosing = searchState.selective;
+  Move bestMove = 0;
   for (int i = 0; i < n; ++i) {
     const Move m = moveCode(pickMove(list, i));
     if (dropsLosing && losesMaterial<Side>(m)) continue;
@@ -118,10 +139,15 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
     if (r == -SCORE_ILLEGAL) continue;
     if (r > alpha) {
       adoptChildLine(p);
-      if (r >= beta) return r;
+      bestMove = m;
+      if (r >= beta) {
+        if (usesTable) storeEntry(*entry, lock, r, m, BOUND_LOWER, 0, p);
+        return r;
+      }
       alpha = r;
     }
   }
+  if (usesTable) storeEntry(*entry, lock, alpha, bestMove, alpha > entryAlpha ? BOUND_EXACT : BOUND_UPPER, 0, p);
   return alpha;
 }
 

@@ -4,6 +4,11 @@
 #include "board/node.h"
 #include "board/position.h"
 
+// The position's 64-bit table lock.
+inline uint64_t recordLock(const NodeRecord& r) {
+  return uint64_t(uint32_t(r.hashLock[0])) | uint64_t(uint32_t(r.hashLock[1])) << 32;
+}
+
 // Plays `move` of the other side (0 = null move), searches the position with Side
 // to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
 template <int Side>
