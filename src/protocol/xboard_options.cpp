@@ -133,9 +133,9 @@ const XboardOption xboardOptions[] = {
     {"Resign", describeResign, setResign},
     {"Log", describeLog, setLog},
     {"MultiPV", describeLines, setLines},
-    {"Search", describeSearch, setSearchStyle},
     {"Limit Strength", describeLimitStrength, setLimitStrength},
     {"Elo", describeElo, setElo},
+    {"Search", describeSearch, setSearchStyle},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "search/strength.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "platform/clock.h"
 #include "search/root_moves.h"
@@ -21,6 +22,22 @@ constexpr double LEVEL_MARGIN_AT_MIN = 200 * 4;
 constexpr double LEVEL_MARGIN_AT_MAX = 8 * 4;
 constexpr double LEVEL_TEMPERATURE_AT_MIN = 80 * 4;
 constexpr double LEVEL_TEMPERATURE_AT_MAX = 3 * 4;
+
+// The strength (0: the smallest budget and the widest choice, 1: the largest and the narrowest)
+// that plays at each Elo of the scale, as measured in games; straight lines between the points.
+struct ScalePoint {
+  int elo;
+  double strength;
+};
+constexpr ScalePoint LEVEL_SCALE[] = {{MIN_LEVEL_ELO, 0.0}, {MAX_LEVEL_ELO, 1.0}};
+static_assert(LEVEL_SCALE[0].elo == MIN_LEVEL_ELO && std::size(LEVEL_SCALE) >= 2);
+
+double strengthAt(int elo) {
+  size_t i = 1;
+  while (i + 1 < std::size(LEVEL_SCALE) && LEVEL_SCALE[i].elo < elo) ++i;
+  const ScalePoint a = LEVEL_SCALE[i - 1], b = LEVEL_SCALE[i];
+  return a.strength + (b.strength - a.strength) * double(elo - a.elo) / double(b.elo - a.elo);
+}
 
 constexpr double DRAW_RANGE = 4294967296.0;  // 2^32: the draws' range
 
@@ -46,7 +63,7 @@ void setStrengthLimited(bool on) { strengthSetting.limited.store(on ? 1 : 0); }
 
 LevelPlan levelPlan(int elo) {
   elo = elo < MIN_LEVEL_ELO ? MIN_LEVEL_ELO : elo > MAX_LEVEL_ELO ? MAX_LEVEL_ELO : elo;
-  const double t = double(elo - MIN_LEVEL_ELO) / double(MAX_LEVEL_ELO - MIN_LEVEL_ELO);
+  const double t = strengthAt(elo);
   const double nodes = LEVEL_NODES_AT_MIN * std::exp2(LEVEL_NODE_DOUBLINGS * t);
   return LevelPlan{true,
                    elo,

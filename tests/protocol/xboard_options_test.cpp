@@ -29,9 +29,9 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                                    "feature option=\"Resign -check 1\"",
                                    "feature option=\"Log -check 1\"",
                                    "feature option=\"MultiPV -spin 1 1 16\"",
-                                   "feature option=\"Search -combo classic /// *selective\"",
                                    "feature option=\"Limit Strength -check 0\"",
                                    "feature option=\"Elo -spin 2400 1000 2400\"",
+                                   "feature option=\"Search -combo classic /// *selective\"",
                                }));
   EXPECT_EQ(s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
                    "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option MultiPV=3",
@@ -45,9 +45,9 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
       "feature option=\"Resign -check 0\"",
       "feature option=\"Log -check 0\"",
       "feature option=\"MultiPV -spin 3 1 16\"",
-      "feature option=\"Search -combo *classic /// selective\"",
       "feature option=\"Limit Strength -check 1\"",
       "feature option=\"Elo -spin 1500 1000 2400\"",
+      "feature option=\"Search -combo *classic /// selective\"",
   };
   EXPECT_EQ(optionFeatures(s), set);
   const Lines bad = {"option Book=2",         "option Draw Value=8001",
