@@ -24,13 +24,17 @@ constexpr double LEVEL_TEMPERATURE_AT_MIN = 80 * 4;
 constexpr double LEVEL_TEMPERATURE_AT_MAX = 3 * 4;
 
 // The strength (0: the smallest budget and the widest choice, 1: the largest and the narrowest)
-// that plays at each Elo of the scale, as measured in games; straight lines between the points.
+// that plays at each Elo of the scale, as measured in games (the README's table); straight lines
+// between the points. The strengths are those first run, on a straight scale from 1000 to 2400.
 struct ScalePoint {
   int elo;
   double strength;
 };
-constexpr ScalePoint LEVEL_SCALE[] = {{MIN_LEVEL_ELO, 0.0}, {MAX_LEVEL_ELO, 1.0}};
-static_assert(LEVEL_SCALE[0].elo == MIN_LEVEL_ELO && std::size(LEVEL_SCALE) >= 2);
+constexpr ScalePoint LEVEL_SCALE[] = {{670, 0.0},           {1110, 300 / 1400.0}, {1580, 600 / 1400.0},
+                                      {1830, 750 / 1400.0}, {2010, 900 / 1400.0}, {2280, 1200 / 1400.0},
+                                      {MAX_LEVEL_ELO, 1.0}};
+static_assert(LEVEL_SCALE[0].elo <= MIN_LEVEL_ELO && std::size(LEVEL_SCALE) >= 2);
+static_assert(LEVEL_SCALE[std::size(LEVEL_SCALE) - 1].elo == MAX_LEVEL_ELO);
 
 double strengthAt(int elo) {
   size_t i = 1;

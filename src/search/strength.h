@@ -7,9 +7,10 @@
 
 #include "board/position.h"
 
-// The scale of the levels; the top is the full strength's own figure on it.
+// The scale of the levels (Fairy-Max 5.0b taken as 2000 on it); the top is the strongest level,
+// some 160 points below full strength.
 constexpr int MIN_LEVEL_ELO = 1000;
-constexpr int MAX_LEVEL_ELO = 2400;
+constexpr int MAX_LEVEL_ELO = 2330;
 
 // Written by the front end between searches (options, configuration); the driver reads them
 // once per search.

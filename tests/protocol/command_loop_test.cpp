@@ -23,7 +23,7 @@ TEST(CommandLoop, RepliesAndErrors) {
                    "feature option=\"Draw Value -spin 0 -8000 8000\"",
                    "feature option=\"Tablebase Cache -spin 1 1 64\"", "feature option=\"Resign -check 1\"",
                    "feature option=\"Log -check 1\"", "feature option=\"MultiPV -spin 1 1 16\"",
-                   "feature option=\"Limit Strength -check 0\"", "feature option=\"Elo -spin 2400 1000 2400\"",
+                   "feature option=\"Limit Strength -check 0\"", "feature option=\"Elo -spin 2330 1000 2330\"",
                    "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
   sendLine(s.e, "ping 12");
   std::string line;

@@ -130,7 +130,7 @@ TEST(StrengthLevels, AUciLevelPlaysANearBestLineWithinItsBudget) {
   std::string line;
   Thinking t;
   while (readLine(s.e, line, s.replyMs))
-    if (readUciInfo(line, t) && t.depth >= 6) break;
+    if (readUciInfo(line, t) && t.depth >= 8) break;
   std::vector<Thinking> analysis;
   EXPECT_FALSE(s.search({"stop"}, analysis).empty());
   EXPECT_EQ(t.line, 0);

@@ -30,7 +30,7 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                                    "feature option=\"Log -check 1\"",
                                    "feature option=\"MultiPV -spin 1 1 16\"",
                                    "feature option=\"Limit Strength -check 0\"",
-                                   "feature option=\"Elo -spin 2400 1000 2400\"",
+                                   "feature option=\"Elo -spin 2330 1000 2330\"",
                                    "feature option=\"Search -combo classic /// *selective\"",
                                }));
   EXPECT_EQ(s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
@@ -46,7 +46,7 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
       "feature option=\"Log -check 0\"",
       "feature option=\"MultiPV -spin 3 1 16\"",
       "feature option=\"Limit Strength -check 1\"",
-      "feature option=\"Elo -spin 1500 1000 2400\"",
+      "feature option=\"Elo -spin 1500 1000 2330\"",
       "feature option=\"Search -combo *classic /// selective\"",
   };
   EXPECT_EQ(optionFeatures(s), set);
@@ -54,7 +54,7 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                      "option Draw Value=1.5", "option Tablebase Cache=-1",
                      "option Resign=yes",     "option Log=",
                      "option MultiPV=17",     "option Limit Strength=2",
-                     "option Elo=999",        "option Elo=2401",
+                     "option Elo=999",        "option Elo=2331",
                      "option Elo=strong"};
   Lines errors;
   for (const std::string& b : bad) errors.push_back("Error (bad option value): " + b);

@@ -47,7 +47,7 @@ TEST(Strength, PlansGrowWithTheLevel) {
     EXPECT_GT(p.temperature, 0) << elo;
     previous = p;
   }
-  EXPECT_GT(levelPlan(MAX_LEVEL_ELO).nodeBudget, 1000 * levelPlan(MIN_LEVEL_ELO).nodeBudget);
+  EXPECT_GT(levelPlan(MAX_LEVEL_ELO).nodeBudget, 500 * levelPlan(MIN_LEVEL_ELO).nodeBudget);
   EXPECT_LT(levelPlan(MAX_LEVEL_ELO).margin, levelPlan(MIN_LEVEL_ELO).margin / 10);
   EXPECT_EQ(levelPlan(0).nodeBudget, levelPlan(MIN_LEVEL_ELO).nodeBudget);
   EXPECT_EQ(levelPlan(99999).nodeBudget, levelPlan(MAX_LEVEL_ELO).nodeBudget);
