@@ -16,6 +16,7 @@
 #include "search/line_repetition.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 Mutex gameMutex;
@@ -71,8 +72,9 @@ void* searchThreadMain(void* arg) {
       fflush(stdout);
     }
     thinkingPhase.store(0);
-    // After a result line the game is over for the front end: nothing to ponder on.
-    if (engineState.ponderEnabled.load() && code == GAME_GOES_ON) {
+    // After a result line the game is over for the front end: nothing to ponder on. A strength
+    // level does not ponder: its moves come from its own node budget.
+    if (engineState.ponderEnabled.load() && code == GAME_GOES_ON && !currentLevelPlan(false).active) {
       pauseBeforePondering();
       // Cleared before the test: a stop arriving in between is seen by the search.
       engineState.stopRequest.store(0);
@@ -221,7 +223,9 @@ ThinkResult think(Game& game) {
   Move rootMoves[MOVE_LIST_SIZE];
   memcpy(rootMoves, game.moveList, sizeof rootMoves);
   int previousScore = -SCORE_INFINITE, startDepth = 1, fresh = 1;
-  if (game.lastMoveMade != 0 && game.lastMoveMade == game.ponderMove) {
+  // A strength level never plays a reply found by an earlier search.
+  const bool level = currentLevelPlan(engineState.analyzeMode.load() != 0).active;
+  if (!level && game.lastMoveMade != 0 && game.lastMoveMade == game.ponderMove) {
     game.ponderMove = 0;
     if (game.ponderReply != 0) {
       if (game.ponderTime >= game.targetTime && moveIsListed(game.ponderReply, rootMoves)) {

@@ -21,6 +21,7 @@
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
 #include "search/search_style.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -44,6 +45,8 @@ int buildBook(Game& game) {
   settings.scoreThreshold = bookScoreThreshold;
   settings.searchSeconds = bookBuildSeconds;
   settings.progress = bookBuildProgress != 0;
+  // The book's checks search at full strength, whatever level the configuration sets.
+  setStrengthLimited(false);
   return bookFromPgn ? buildBookFromPgn(game, bookSourceFile, settings)
                      : buildBookFromText(game, bookSourceFile, settings);
 }
@@ -78,7 +81,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH, KEY_ELO };
 
 struct KeyWord {
   const char* word;
@@ -93,6 +96,7 @@ constexpr KeyWord configKeys[] = {
     {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
     {"BOOK", KEY_BOOK},
     {"SEARCH", KEY_SEARCH},
+    {"ELO", KEY_ELO},
 };
 
 // A search style by name, up to a comment or the line's end; an unknown one keeps the
@@ -156,6 +160,8 @@ void resetConfiguration() {
   bookBuildProgress = 0;
   bookSourceFile = nullptr;
   searchStyle.store(DEFAULT_SEARCH_STYLE);
+  setStrengthLimited(false);
+  setStrengthElo(MAX_LEVEL_ELO);
 }
 
 void parseConfigurationLine(const char* line) {
@@ -190,6 +196,13 @@ void parseConfigurationLine(const char* line) {
       break;
     }
     case KEY_SEARCH: takeSearchStyle(value); break;
+    case KEY_ELO: {
+      // A strength level; 0 (or anything below the scale) is full strength.
+      const int elo = readInteger(value);
+      setStrengthLimited(elo >= MIN_LEVEL_ELO);
+      if (elo >= MIN_LEVEL_ELO) setStrengthElo(elo > MAX_LEVEL_ELO ? MAX_LEVEL_ELO : elo);
+      break;
+    }
   }
 }
 

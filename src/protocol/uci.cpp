@@ -27,6 +27,7 @@
 #include "search/root_moves.h"
 #include "search/score.h"
 #include "search/search_style.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 namespace {
@@ -233,6 +234,9 @@ void doUci(const char* engineName) {
   printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
   printf("option name MultiPV type spin default %d min %d max %d\n", searchLines.load(), MIN_SEARCH_LINES,
          MAX_SEARCH_LINES);
+  printf("option name UCI_LimitStrength type check default %s\n", strengthSetting.limited.load() ? "true" : "false");
+  printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthSetting.elo.load(), MIN_LEVEL_ELO,
+         MAX_LEVEL_ELO);
   printf("uciok\n");
   fflush(stdout);
 }
@@ -289,6 +293,10 @@ void doSetOption(const char* args) {
     // Taken by the next search.
   } else if (sameWord(name, "MultiPV") && numeric) {
     setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
+  } else if (sameWord(name, "UCI_Elo") && numeric) {
+    setStrengthElo(clampToInt(number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
+  } else if (sameWord(name, "UCI_LimitStrength") && (sameWord(text, "true") || sameWord(text, "false"))) {
+    setStrengthLimited(sameWord(text, "true"));
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
   } else if (sameWord(name, "Log") && (sameWord(text, "true") || sameWord(text, "false"))) {

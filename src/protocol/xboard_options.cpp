@@ -16,11 +16,12 @@
 #include "protocol/configuration.h"
 #include "search/root_moves.h"
 #include "search/search_style.h"
+#include "search/strength.h"
 
 namespace {
 
 constexpr size_t OPTION_TEXT_SIZE = BOOK_PATH_SIZE + 64;  // one option's feature text, a path in it
-constexpr size_t OPTION_NAME_SIZE = 64;   // longest option name read back
+constexpr size_t OPTION_NAME_SIZE = 64;                   // longest option name read back
 
 void describeSearch(char* text, size_t size) {
   const bool classic = searchStyle.load() == SEARCH_CLASSIC;
@@ -47,15 +48,20 @@ bool readCheck(const char* value, bool* on) {
   return true;
 }
 
+// A check box's value handed to `apply`; false for a bad one.
+bool takeCheck(const char* value, void (*apply)(bool on)) {
+  bool on = false;
+  if (!readCheck(value, &on)) return false;
+  apply(on);
+  return true;
+}
+
 void describeBookFile(char* text, size_t size) { snprintf(text, size, "Book File -file %s", playBookPath()); }
 bool setBookFile(const char* value) { return takeBookPath(value); }
 
 void describeBook(char* text, size_t size) { snprintf(text, size, "Book -check %d", bookDisabled.load() ? 0 : 1); }
 bool setBook(const char* value) {
-  bool on = false;
-  if (!readCheck(value, &on)) return false;
-  bookDisabled.store(on ? 0 : 1);
-  return true;
+  return takeCheck(value, [](bool on) { bookDisabled.store(on ? 0 : 1); });
 }
 
 // The draw value in centipawns, as the UCI option.
@@ -88,19 +94,11 @@ void describeResign(char* text, size_t size) {
   snprintf(text, size, "Resign -check %d", engineState.resignAllowed.load() ? 1 : 0);
 }
 bool setResign(const char* value) {
-  bool on = false;
-  if (!readCheck(value, &on)) return false;
-  engineState.resignAllowed.store(on ? 1 : 0);
-  return true;
+  return takeCheck(value, [](bool on) { engineState.resignAllowed.store(on ? 1 : 0); });
 }
 
 void describeLog(char* text, size_t size) { snprintf(text, size, "Log -check %d", logEnabled() ? 1 : 0); }
-bool setLog(const char* value) {
-  bool on = false;
-  if (!readCheck(value, &on)) return false;
-  setLogEnabled(on);
-  return true;
-}
+bool setLog(const char* value) { return takeCheck(value, setLogEnabled); }
 
 void describeLines(char* text, size_t size) {
   snprintf(text, size, "MultiPV -spin %d %d %d", searchLines.load(), MIN_SEARCH_LINES, MAX_SEARCH_LINES);
@@ -109,6 +107,21 @@ bool setLines(const char* value) {
   long n = 0;
   if (!readOptionNumber(value, MIN_SEARCH_LINES, MAX_SEARCH_LINES, &n)) return false;
   return setSearchLines(int(n));
+}
+
+// The strength level: the check box turns it on, the spin sets its Elo.
+void describeLimitStrength(char* text, size_t size) {
+  snprintf(text, size, "Limit Strength -check %d", strengthSetting.limited.load() ? 1 : 0);
+}
+bool setLimitStrength(const char* value) { return takeCheck(value, setStrengthLimited); }
+
+void describeElo(char* text, size_t size) {
+  snprintf(text, size, "Elo -spin %d %d %d", strengthSetting.elo.load(), MIN_LEVEL_ELO, MAX_LEVEL_ELO);
+}
+bool setElo(const char* value) {
+  long elo = 0;
+  if (!readOptionNumber(value, MIN_LEVEL_ELO, MAX_LEVEL_ELO, &elo)) return false;
+  return setStrengthElo(int(elo));
 }
 
 // The options, in the order the dialog shows them; a new option is one more entry.
@@ -120,6 +133,8 @@ const XboardOption xboardOptions[] = {
     {"Resign", describeResign, setResign},
     {"Log", describeLog, setLog},
     {"MultiPV", describeLines, setLines},
+    {"Limit Strength", describeLimitStrength, setLimitStrength},
+    {"Elo", describeElo, setElo},
     {"Search", describeSearch, setSearchStyle},
 };
 

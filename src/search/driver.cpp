@@ -14,6 +14,7 @@
 #include "search/pv.h"
 #include "search/pv_text.h"
 #include "search/search_style.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 namespace {
@@ -333,10 +334,15 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   }
 
   prepareEvaluation(position);
+  // A strength level searches its own node budget (within any limit sent) from the first
+  // iteration, so that its strength does not hang on what an earlier search left.
+  const LevelPlan level = currentLevelPlan(engineState.analyzeMode.load() != 0 || request.predictedMove != 0);
+  const uint64_t nodeLimit = levelNodeLimit(level, request.nodeLimit);
+  const int startDepth = level.active ? 1 : request.startDepth;
   setTimeLimits(request.softLimit, request.hardLimit);
-  searchState.awaitingFirstMove = request.startDepth <= 1;
-  searchState.nodeLimit = request.nodeLimit;
-  searchState.pollMask = (request.nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
+  searchState.awaitingFirstMove = startDepth <= 1;
+  searchState.nodeLimit = nodeLimit;
+  searchState.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
   if (fresh) {
     ageHistory();
@@ -345,7 +351,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   }
   searchState.rootSide = side;
   searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
-  prepareSearchLines(rootMoves);
+  prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);
@@ -377,7 +383,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   if (!fresh) storePVInTable(side, position);
 
   // Iterations.
-  run = SearchRun{side, rootMoves, request.previousScore, request.window, request.startDepth, &position, 0, 0, 0, 0, 0};
+  run = SearchRun{side, rootMoves, request.previousScore, request.window, startDepth, &position, 0, 0, 0, 0, 0};
   while (!engineState.stopRequest.load() && run.d < searchState.maxIterations && !isMateScore(runningBest)) {
     if (!runIteration()) break;
     if (!run.haveResult) continue;
@@ -391,6 +397,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     storePVInTable(side, position);
   }
 
+  if (level.active)
+    display.bestScore.store(playLevelLine(level, rootMoves, display.bestScore.load(std::memory_order_relaxed)),
+                            std::memory_order_relaxed);
   releaseRootChoice(rootMoves);
   return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false, position.phase};
 }

@@ -27,6 +27,8 @@ struct LineTable {
   Move line[MAX_SEARCH_LINES][PV_LENGTH];
 };
 LineTable lineTable;
+// The table as the last complete iteration left it; owned by the search thread.
+LineTable completedLines;
 
 bool isListed(const RootChoice& choice, Move move) {
   for (int i = 0; i < choice.count; ++i)
@@ -117,11 +119,13 @@ void releaseRootChoice(Move* rootMoves) {
   rootMarks.count = 0;
 }
 
-bool prepareSearchLines(const Move* rootMoves) {
+bool prepareSearchLines(const Move* rootMoves, int leastLines) {
   int legal = 0;
   for (const Move* e = rootMoves; *e != 0; ++e)
     if (!isIllegalEntry(*e)) ++legal;
-  const int wanted = searchLines.load();
+  const int setting = searchLines.load();
+  const int wanted = setting > leastLines ? setting : leastLines;
+  completedLines.count = 0;
   lineTable.wanted = wanted < legal ? wanted : legal > 0 ? legal : 1;
   return lineTable.wanted > 1;
 }
@@ -172,5 +176,11 @@ void searchLinesIteration(const LineSearchCalls& calls) {
   run.haveResult = 1;
   searchState.awaitingFirstMove = false;
   stats.completed = 1;
+  completedLines = t;
   printLines(d, calls.printLine);
 }
+
+int completedLineCount() { return completedLines.count; }
+int completedLineScore(int index) { return completedLines.score[index]; }
+Move completedLineMove(int index) { return moveCode(completedLines.line[index][0]); }
+void publishCompletedLine(int index) { publishLine(completedLines.line[index]); }

@@ -35,9 +35,9 @@ bool applyRootChoice(const RootChoice* choice, Move* rootMoves, bool mustMove);
 // Takes the marks off again, wherever the search has moved the entries.
 void releaseRootChoice(Move* rootMoves);
 
-// Reads searchLines for the search about to start on `rootMoves`; true when it reports more
-// than one line.
-bool prepareSearchLines(const Move* rootMoves);
+// Reads searchLines (at least `leastLines`) for the search about to start on `rootMoves`; true
+// when it reports more than one line.
+bool prepareSearchLines(const Move* rootMoves, int leastLines = MIN_SEARCH_LINES);
 bool multiLineSearch();
 
 // What the multi-line iteration asks of the driver: the score of a root move for the side
@@ -51,3 +51,11 @@ struct LineSearchCalls {
 // full window when it beats it. Only a complete iteration gives a result: then the lines are
 // printed best first and the best one stays published. Left by the long jump at any point.
 void searchLinesIteration(const LineSearchCalls& calls);
+
+// The lines of the search's last complete multi-line iteration, best first: none before one
+// completes. Read by the search thread once the iterations are over.
+int completedLineCount();
+int completedLineScore(int index);
+Move completedLineMove(int index);
+// Makes line `index` the current and the published variation.
+void publishCompletedLine(int index);
