@@ -41,11 +41,16 @@ void thinkingLine(int depth, int score) { printThinking(depth, score, centisecon
 
 // An iteration that lost at most this much against the last one may end the search.
 constexpr int SCORE_DROP_TOLERATED = 132;
+// An easy move is played once an iteration deeper than this is done (the selective style
+// reaches its depth in a fraction of the time).
+constexpr int EASY_MOVE_DEPTH = 7;
+constexpr int SELECTIVE_EASY_MOVE_DEPTH = 12;
 
 int shouldStopIterating(int drop, int depth) {
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
   if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
-  if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
+  const int easyDepth = searchState.selective ? SELECTIVE_EASY_MOVE_DEPTH : EASY_MOVE_DEPTH;
+  if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > easyDepth) return 1;
   if (searchState.softTimeUp) return 0;
   if (stats.completed && drop >= -SCORE_DROP_TOLERATED)
     return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
