@@ -4,7 +4,7 @@
 #include <cstring>
 
 PawnCache pawnCache = {nullptr, 0};
-PawnCacheCounters pawnCacheCounters = {0, 0};
+thread_local constinit PawnCacheCounters pawnCacheCounters = {0, 0};
 
 namespace {
 

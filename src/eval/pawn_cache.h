@@ -18,12 +18,12 @@ struct PawnCache {
 };
 extern PawnCache pawnCache;  // allocated with the transposition table; owned like it
 
-// Probe and hit counts since start-up; owned by the search thread.
+// Probe and hit counts since start-up; one per search thread.
 struct PawnCacheCounters {
   uint64_t probes;
   uint64_t hits;
 };
-extern PawnCacheCounters pawnCacheCounters;
+extern thread_local constinit PawnCacheCounters pawnCacheCounters;
 
 // The fields of an entry, unpacked.
 struct PawnCacheRecord {

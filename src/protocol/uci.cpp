@@ -452,7 +452,7 @@ void doGo(Game& game, const char* args) {
   uciSearch.pondering.store(g.ponder ? 1 : 0);
   engineState.stopRequest.store(0);
   engineState.searchRunning.store(1);
-  if (!startDetachedThread(uciSearchMain, &game)) {
+  if (!runOnSearchThread(uciSearchMain, &game)) {
     engineState.searchRunning.store(0);
     uciSearch.holdAnswer.store(0);
     printBestMove(game, -1);

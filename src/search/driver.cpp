@@ -23,10 +23,9 @@ ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the sear
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
-// Short names for the driver's own use of the two records.
+// Short name for the driver's own use of the display record; the functions below name their
+// thread's state record's parts locally.
 SearchDisplay& display = searchDisplay;
-IterationStats& stats = searchState.stats;
-SearchRun& run = searchState.run;
 
 int listLength(const Move* list) {
   int n = 0;
@@ -42,6 +41,7 @@ void thinkingLine(int depth, int score) { printThinking(depth, score, centisecon
 constexpr int SCORE_DROP_TOLERATED = 132;
 
 int shouldStopIterating(int drop, int depth) {
+  const IterationStats& stats = searchState.stats;
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
   if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > 7) return 1;
@@ -62,6 +62,8 @@ constexpr int ASPIRATION_GROWTH = 2;
 
 // The root moves of an iteration, left by the long jump at any point.
 __attribute__((noinline)) void searchIterationMoves() {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int first = run.first, alpha = run.alpha, beta = run.beta;
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
@@ -155,6 +157,8 @@ __attribute__((noinline)) void iterationJumpTarget() {
 // the list has no legal entry. Everything it changes after the jump target lives
 // in globals, so the long jump leaves nothing indeterminate.
 bool runIteration() {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
@@ -280,7 +284,7 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
                               score,
                               centiseconds,
                               elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
-                              display.nodeCount.load(std::memory_order_relaxed) - startNodes,
+                              searchedNodes() - startNodes,
                               pv,
                               lineNumber};
   (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
@@ -293,7 +297,7 @@ void printSearchStatus() {
   if (current != 0) coordinateText(current, move);
   printf("stat01: %d %llu %d %d %d%s%s\n",
          int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
-         static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
+         static_cast<unsigned long long>(searchedNodes()),
          display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
          display.rootMoveCount.load(std::memory_order_relaxed), move[0] ? " " : "", move);
   fflush(stdout);
@@ -302,12 +306,15 @@ void printSearchStatus() {
 void setBookProbe(BookProbe probe) { bookProbe = probe; }
 
 SearchOutcome searchPosition(const SearchRequest& request) {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int side = request.side, fresh = request.fresh;
   Move* const rootMoves = request.rootMoves;
   Position& position = *request.position;
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
+  ensurePVChains();
   searchState.predictedMove = moveCode(request.predictedMove);
   if (fresh) clearPV();
   computeHashKeys(position);

@@ -6,13 +6,13 @@
 #include "board/movegen.h"
 #include "search/ttable.h"
 
-PVNode* pvChains[PV_LENGTH];
+thread_local constinit PVNode* pvChains[PV_LENGTH]{};
 Move currentPV[PV_LENGTH];
 Move publishedPV[PV_LENGTH];
 Mutex pvMutex;
 
 namespace {
-PVNode pvNodes[PV_NODE_COUNT];  // linked into pvChains at start-up
+thread_local constinit PVNode pvNodes[PV_NODE_COUNT]{};  // linked into the thread's pvChains
 }
 
 void initPVChains() {
@@ -53,6 +53,7 @@ void clearPV() {
   lockMutex(pvMutex);
   memset(currentPV, 0, sizeof currentPV);
   unlockMutex(pvMutex);
+  ensurePVChains();
   for (PVNode* chain : pvChains) chain->move = 0;
 }
 

@@ -4,7 +4,8 @@
 #include "platform/clock.h"
 
 SearchDisplay searchDisplay;
-SearchState searchState;
+thread_local constinit SearchState searchState{};
+thread_local constinit std::atomic<uint64_t>* nodeCounter = &searchDisplay.nodeCount;
 
 namespace {
 
@@ -20,7 +21,7 @@ LimitRequest limitRequest;
 void pollClock() {
   if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
     setTimeLimits(limitRequest.soft.load(), limitRequest.hard.load());
-  if (searchState.nodeLimit != 0 && searchDisplay.nodeCount.load(std::memory_order_relaxed) >= searchState.nodeLimit)
+  if (searchState.nodeLimit != 0 && searchedNodes() >= searchState.nodeLimit)
     engineState.stopRequest.store(1);
   const int64_t elapsed = elapsedSince(searchState.limitOrigin);
   if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
@@ -40,3 +41,5 @@ void requestTimeLimits(int64_t soft, int64_t hard) {
   limitRequest.hard.store(hard);
   limitRequest.pending.store(1);
 }
+
+uint64_t searchedNodes() { return searchDisplay.nodeCount.load(std::memory_order_relaxed); }
