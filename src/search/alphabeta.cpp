@@ -265,12 +265,13 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Transposition table.
     HashEntry& entry = tableEntry(rec.hashIndex, Side);
-    if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
-      hashMove = entry.move;
-      if (entryDepth(entry) >= depth / PLY && entryAgeCurrent(entry)) {
-        const int score = entry.score;
-        switch (entryBound(entry)) {
-          case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
+    const HashEntry found = loadEntry(entry);
+    if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
+      hashMove = found.move;
+      if (entryDepth(found) >= depth / PLY && entryAgeCurrent(found)) {
+        const int score = found.score;
+        switch (entryBound(found)) {
+          case BOUND_EXACT: result = scoreFromEntry(found, p); goto leave;
           case BOUND_LOWER:
             if (score >= beta) {
               result = score;
@@ -374,7 +375,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // Internal iterative deepening.
     if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= IID_MIN_DEPTH && (flags & PV_FLAG)) {
       searchNodeAgain<Side>(move, captured, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
-      hashMove = entry.move;
+      hashMove = loadEntry(entry).move;
     }
 
     // The move loop.
