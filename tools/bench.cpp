@@ -74,7 +74,7 @@ int benchStyle(Game& game, int depth) {
     const auto start = std::chrono::steady_clock::now();
     think(game);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint64_t nodes = searchDisplay.nodeCount.load();
+    const uint64_t nodes = searchedNodes();
     totalNodes += nodes;
     totalSeconds += seconds;
     printf("%2d  nodes %10llu  time %7.3f s  nps %9.0f  %s\n", index, static_cast<unsigned long long>(nodes), seconds,

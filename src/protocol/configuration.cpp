@@ -21,6 +21,7 @@
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
 #include "search/search_style.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -44,6 +45,8 @@ int buildBook(Game& game) {
   settings.scoreThreshold = bookScoreThreshold;
   settings.searchSeconds = bookBuildSeconds;
   settings.progress = bookBuildProgress != 0;
+  // The verification searches run on one thread, whatever the configuration asks for play.
+  setSearchThreads(1);
   return bookFromPgn ? buildBookFromPgn(game, bookSourceFile, settings)
                      : buildBookFromText(game, bookSourceFile, settings);
 }
@@ -78,7 +81,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH, KEY_THREADS };
 
 struct KeyWord {
   const char* word;
@@ -93,7 +96,10 @@ constexpr KeyWord configKeys[] = {
     {"TB_CACHE_SIZE", KEY_TB_CACHE_SIZE},
     {"BOOK", KEY_BOOK},
     {"SEARCH", KEY_SEARCH},
+    {"THREADS", KEY_THREADS},
 };
+
+void takeThreadCount(const char* value) { setSearchThreads(clampToInt(readInteger(value), 1, MAX_SEARCH_THREADS)); }
 
 // A search style by name, up to a comment or the line's end; an unknown one keeps the
 // style in force.
@@ -190,6 +196,7 @@ void parseConfigurationLine(const char* line) {
       break;
     }
     case KEY_SEARCH: takeSearchStyle(value); break;
+    case KEY_THREADS: takeThreadCount(value); break;
   }
 }
 
@@ -219,6 +226,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
     switch (arg[1]) {
       case '0': bookBuildSwitch = 1; break;
       case 'b': takeBookPath(value); break;
+      case 'c': takeThreadCount(value); break;
       case 'd': setTablebaseDirectory(value); break;
       case 'f':
         if (!tablesAllocated) {

@@ -14,6 +14,7 @@
 #include "search/pv.h"
 #include "search/pv_text.h"
 #include "search/search_style.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {
@@ -313,6 +314,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   Position& position = *request.position;
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
+  forgetHelperNodes();
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
   ensurePVChains();
   searchState.predictedMove = moveCode(request.predictedMove);
@@ -365,7 +367,8 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   // An analysis, and a search of moves the user chose, go on to the iteration cap: neither a
   // single legal move nor an easy one ends them.
   const bool fullDepth = chosen || engineState.analyzeMode.load() != 0;
-  if (keepSingleLegalMove(rootMoves) && !fullDepth) {
+  const bool singleMove = keepSingleLegalMove(rootMoves) && !fullDepth;
+  if (singleMove) {
     searchState.maxIterations = 3;
   } else {
     searchState.maxIterations = 40;
@@ -382,6 +385,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     }
   }
   if (!fresh) storePVInTable(side, position);
+  // Helper threads search the same root while the iterations run; a single move needs none.
+  if (!singleMove)
+    startHelpers(HelperStart{&position, rootMoves, side, request.startDepth, searchState.maxIterations, fresh != 0});
 
   // Iterations.
   run = SearchRun{side, rootMoves, request.previousScore, request.window, request.startDepth, &position, 0, 0, 0, 0, 0};
@@ -398,6 +404,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     storePVInTable(side, position);
   }
 
+  stopHelpers();
   releaseRootChoice(rootMoves);
   return SearchOutcome{display.bestScore.load(std::memory_order_relaxed), run.d - 1, false, position.phase};
 }

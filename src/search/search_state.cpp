@@ -18,7 +18,14 @@ LimitRequest limitRequest;
 
 }  // namespace
 
+std::atomic<int> helpersStop{0};
+
 void pollClock() {
+  // A helper leaves the clock to the main thread and only looks whether to stop.
+  if (searchState.helper) {
+    if (helpersStop.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
+    return;
+  }
   if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
     setTimeLimits(limitRequest.soft.load(), limitRequest.hard.load());
   if (searchState.nodeLimit != 0 && searchedNodes() >= searchState.nodeLimit)
@@ -41,5 +48,3 @@ void requestTimeLimits(int64_t soft, int64_t hard) {
   limitRequest.hard.store(hard);
   limitRequest.pending.store(1);
 }
-
-uint64_t searchedNodes() { return searchDisplay.nodeCount.load(std::memory_order_relaxed); }

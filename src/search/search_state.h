@@ -93,6 +93,10 @@ inline void pollClockWhenDue() {
 
 // Nodes of the running (or last) search, the helper threads' included.
 uint64_t searchedNodes();
+
+// Raised by the main search thread when its search ends: the helpers' polls then leave
+// their nodes.
+extern std::atomic<int> helpersStop;
 // Limits of the search thread's own search, counted from now; drops any change still pending.
 void setTimeLimits(int64_t soft, int64_t hard);
 // New limits for the running search from another thread (a ponder search whose prediction
