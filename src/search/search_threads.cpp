@@ -141,10 +141,8 @@ void setSearchThreads(int count) {
   if (count < 1) count = 1;
   if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
   threadCount.store(count);
-  for (int i = 0; i < count - 1; ++i) {
-    helpers[i].number = i + 1;
-    startWorker(helpers[i].worker);
-  }
+  // A search may be running (cores comes when it likes): only the workers' own lock is touched.
+  for (int i = 0; i < count - 1; ++i) startWorker(helpers[i].worker);
 }
 
 int searchThreads() { return threadCount.load(); }
