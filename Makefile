@@ -70,11 +70,11 @@ san: deps
 
 # The thread sanitizer build runs the tests that cross the two threads: the stop
 # handshake in random order through the real executable, the thinking control, the UCI
-# front end, analysis restarts and options changed while a search runs.
+# front end, analysis restarts, options changed while a search runs and the parallel search.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_SANITIZE=thread $(TEST_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking|Uci|Analysis|XboardOptions'
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking|Uci|Analysis|XboardOptions|ParallelSearch'
 
 test: build san tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

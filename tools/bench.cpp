@@ -1,8 +1,11 @@
-// quillon-bench [--search STYLE] [DEPTH]: searches a fixed list of positions, each to
-// DEPTH with a fresh table, and prints nodes, time and nodes per second per position and
-// in total, then the pawn cache's probes and hits over the run. Without --search it runs
-// both styles, classic first, each with its own totals. The node counts depend only on
-// the binary, never on the clock.
+// quillon-bench [--search STYLE] [--threads LIST] [--movetime MS] [--positions N] [DEPTH]:
+// searches a fixed list of positions, each to DEPTH with a fresh table, and prints nodes,
+// time and nodes per second per position and in total, then the pawn cache's probes and hits
+// over the run. Without --search it runs both styles, classic first, each with its own
+// totals. With one thread (the default) the node counts depend only on the binary, never on
+// the clock. --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
+// the threads; --movetime searches each position for that long instead of to a depth, for
+// speed figures; --positions takes only the first N positions (the first is the start).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/search_style.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {
@@ -53,13 +57,23 @@ const char* const benchPositions[] = {
     "6k1/pp3ppp/4p3/8/2P5/1P3N2/P4PPP/6K1 b - - 0 1",
 };
 constexpr int BENCH_DEFAULT_DEPTH = 9;
+constexpr int BENCH_POSITION_COUNT = int(sizeof benchPositions / sizeof *benchPositions);
+constexpr int MAX_THREAD_COUNTS = 8;       // thread counts one run takes
+constexpr int MAX_MOVE_TIME_MS = 3600000;  // an hour a position
 
-// Searches every bench position in the style in force and prints the lines and totals.
-int benchStyle(Game& game, int depth) {
+struct BenchSettings {
+  int depth = BENCH_DEFAULT_DEPTH;
+  int64_t moveTimeMs = 0;  // 0: to the depth
+  int positions = BENCH_POSITION_COUNT;
+};
+
+// Searches the bench positions in the style in force and prints the lines and totals.
+int benchStyle(Game& game, const BenchSettings& settings) {
   uint64_t totalNodes = 0;
   double totalSeconds = 0;
   int index = 0;
   for (const char* fen : benchPositions) {
+    if (index == settings.positions) break;
     ++index;
     newGame(game);
     if (setupFromFen(game, fen) != 0 || game.resultState != 0) {
@@ -67,14 +81,14 @@ int benchStyle(Game& game, int depth) {
       return 1;
     }
     clearTranspositionTable();
-    game.targetTime = game.maxTime = NO_TIME_LIMIT;
-    game.depthLimit = depth;
+    game.targetTime = game.maxTime = settings.moveTimeMs > 0 ? settings.moveTimeMs : NO_TIME_LIMIT;
+    game.depthLimit = settings.moveTimeMs > 0 ? MAX_PLY : settings.depth;
     game.ponderMove = game.ponderReply = 0;
     engineState.stopRequest.store(0);
     const auto start = std::chrono::steady_clock::now();
     think(game);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const uint64_t nodes = searchDisplay.nodeCount.load();
+    const uint64_t nodes = searchedNodes();
     totalNodes += nodes;
     totalSeconds += seconds;
     printf("%2d  nodes %10llu  time %7.3f s  nps %9.0f  %s\n", index, static_cast<unsigned long long>(nodes), seconds,
@@ -88,25 +102,63 @@ int benchStyle(Game& game, int depth) {
 }
 
 int usage() {
-  fprintf(stderr, "usage: quillon-bench [--search classic|selective] [DEPTH]  (DEPTH 1 to 30)\n");
+  fprintf(stderr,
+          "usage: quillon-bench [--search classic|selective] [--threads N[,N...]] [--movetime MS] [--positions N] "
+          "[DEPTH]  (DEPTH 1 to 30)\n");
   return 2;
+}
+
+// A number of the command line within [low, high]; false when it is none.
+bool readBounded(const char* text, long low, long high, long* value) {
+  char* end = nullptr;
+  const long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+// "1,2,4,8": up to MAX_THREAD_COUNTS counts of 1..MAX_SEARCH_THREADS; the number read, 0 when malformed.
+int readThreadCounts(const char* text, int* counts) {
+  int n = 0;
+  char item[16];
+  for (const char* p = text; *p != '\0';) {
+    const size_t length = strcspn(p, ",");
+    long v = 0;
+    if (n == MAX_THREAD_COUNTS || length == 0 || length >= sizeof item) return 0;
+    memcpy(item, p, length);
+    item[length] = '\0';
+    if (!readBounded(item, 1, MAX_SEARCH_THREADS, &v)) return 0;
+    counts[n++] = int(v);
+    p += length;
+    if (*p == ',') ++p;
+  }
+  return n;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int depth = BENCH_DEFAULT_DEPTH;
+  BenchSettings settings;
   int style = -1;  // both
+  int threadCounts[MAX_THREAD_COUNTS] = {1};
+  int threadCountsGiven = 1;
   for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    long v = 0;
     if (strcmp(argv[i], "--search") == 0) {
-      if (i + 1 >= argc || !parseSearchStyle(argv[i + 1], &style)) return usage();
-      ++i;
-      continue;
+      if (!hasValue || !parseSearchStyle(argv[++i], &style)) return usage();
+    } else if (strcmp(argv[i], "--threads") == 0) {
+      if (!hasValue || (threadCountsGiven = readThreadCounts(argv[++i], threadCounts)) == 0) return usage();
+    } else if (strcmp(argv[i], "--movetime") == 0) {
+      if (!hasValue || !readBounded(argv[++i], 1, MAX_MOVE_TIME_MS, &v)) return usage();
+      settings.moveTimeMs = v;
+    } else if (strcmp(argv[i], "--positions") == 0) {
+      if (!hasValue || !readBounded(argv[++i], 1, BENCH_POSITION_COUNT, &v)) return usage();
+      settings.positions = int(v);
+    } else {
+      if (!readBounded(argv[i], 1, 30, &v)) return usage();
+      settings.depth = int(v);
     }
-    char* end = nullptr;
-    const long d = strtol(argv[i], &end, 10);
-    if (*end != '\0' || d < 1 || d > 30) return usage();
-    depth = int(d);
   }
   static Game game;
   initGame(game);
@@ -115,11 +167,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   engineState.postThinking.store(0);
-  for (int s = SEARCH_CLASSIC; s <= SEARCH_SELECTIVE; ++s) {
-    if (style >= 0 && s != style) continue;
-    searchStyle.store(s);
-    if (style < 0) printf("search %s\n", searchStyleName(s));
-    if (benchStyle(game, depth) != 0) return 1;
+  for (int t = 0; t < threadCountsGiven; ++t) {
+    setSearchThreads(threadCounts[t]);
+    if (threadCountsGiven > 1 || threadCounts[0] > 1) printf("threads %d\n", threadCounts[t]);
+    for (int s = SEARCH_CLASSIC; s <= SEARCH_SELECTIVE; ++s) {
+      if (style >= 0 && s != style) continue;
+      searchStyle.store(s);
+      if (style < 0) printf("search %s\n", searchStyleName(s));
+      if (benchStyle(game, settings) != 0) return 1;
+    }
   }
   const PawnCacheCounters& pawns = pawnCacheCounters;
   printf("pawn cache probes %llu hits %llu (%.1f%%)\n", static_cast<unsigned long long>(pawns.probes),

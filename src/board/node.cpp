@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-SearchBoard searchBoard;
+thread_local constinit SearchBoard searchBoard{};
 
 void loadSearchNode(const Position& pos, NodeRecord& node) {
   memcpy(searchBoard.pieceSquare, pos.pieceSquare, sizeof searchBoard.pieceSquare);

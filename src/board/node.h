@@ -36,7 +36,8 @@ static_assert(sizeof(Position) - offsetof(Position, pieceCount) ==
                   sizeof(NodeRecord) - offsetof(NodeRecord, pieceCount),
               "the record's tail mirrors the Position's");
 
-extern SearchBoard searchBoard;  // owned by the search thread during a search
+// One per thread: each search thread changes its own in place.
+extern thread_local constinit SearchBoard searchBoard;
 
 // Loads the piece arrays of `pos` into searchBoard and its 27 record words into `node`.
 void loadSearchNode(const Position& pos, NodeRecord& node);

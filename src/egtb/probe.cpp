@@ -3,9 +3,9 @@
 #include "board/position.h"
 #include "egtb/access.h"
 
-int tbMaterial[10];
-int tbWhiteSquares[17];
-int tbBlackSquares[17];
+thread_local constinit int tbMaterial[10]{};
+thread_local constinit int tbWhiteSquares[17]{};
+thread_local constinit int tbBlackSquares[17]{};
 int tablebasesReady = 0;
 
 namespace {

@@ -5,9 +5,10 @@
 
 constexpr int TB_NO_VALUE = 32767;
 
-extern int tbMaterial[10];      // White P N B R Q, then Black; scratch of the probing thread
-extern int tbWhiteSquares[17];  // king, queens 1..3, rooks 4..6, bishops 7..9, knights 10..12, pawns 13..16
-extern int tbBlackSquares[17];
+// Scratch of the probing thread, one set per thread.
+extern thread_local constinit int tbMaterial[10];      // White P N B R Q, then Black
+extern thread_local constinit int tbWhiteSquares[17];  // king, queens 1..3, rooks 4..6, bishops 7..9, knights 10..12, pawns 13..16
+extern thread_local constinit int tbBlackSquares[17];
 extern int tablebasesReady;  // set once at start-up, cleared at exit
 
 int initTablebases(const char* directories, long cacheBytes);

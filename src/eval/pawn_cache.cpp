@@ -4,7 +4,9 @@
 #include <cstring>
 
 PawnCache pawnCache = {nullptr, 0};
-PawnCacheCounters pawnCacheCounters = {0, 0};
+thread_local constinit PawnCache* threadPawnCache = &pawnCache;
+std::atomic<uint32_t> pawnCacheClears{0};
+thread_local constinit PawnCacheCounters pawnCacheCounters = {0, 0};
 
 namespace {
 
@@ -30,7 +32,7 @@ int countByte(int whitePieces, int blackPieces) { return (whitePieces & 15) | (b
 uint64_t entryLock(const PawnCacheEntry& e) { return readBytes(e.bytes + LOCK_AT, 8); }
 
 // White-to-move structures use even entries, Black-to-move odd ones.
-uint32_t ownIndex(const PawnProbe& p) { return ((uint32_t(p.index) & ~1u) | uint32_t(p.side)) & pawnCache.mask; }
+uint32_t ownIndex(const PawnProbe& p, uint32_t mask) { return ((uint32_t(p.index) & ~1u) | uint32_t(p.side)) & mask; }
 
 bool serves(const PawnCacheEntry& e, const PawnProbe& p) {
   const int stored = e.bytes[COUNTS_AT];
@@ -68,32 +70,45 @@ PawnCacheEntry packPawnEntry(const PawnCacheRecord& r) {
   return e;
 }
 
-bool allocatePawnCache(uint32_t entries) {
-  releasePawnCache();
-  pawnCache.entry = static_cast<PawnCacheEntry*>(calloc(entries, sizeof(PawnCacheEntry)));
-  if (!pawnCache.entry) return false;
-  pawnCache.mask = entries - 1;
+bool allocateOwnPawnCache(PawnCache& cache, uint32_t entries) {
+  releaseOwnPawnCache(cache);
+  cache.entry = static_cast<PawnCacheEntry*>(calloc(entries, sizeof(PawnCacheEntry)));
+  if (!cache.entry) return false;
+  cache.mask = entries - 1;
   return true;
 }
 
-void releasePawnCache() {
-  free(pawnCache.entry);
-  pawnCache = {nullptr, 0};
+void releaseOwnPawnCache(PawnCache& cache) {
+  free(cache.entry);
+  cache = {nullptr, 0};
 }
 
+void clearOwnPawnCache(PawnCache& cache) {
+  if (cache.entry) memset(cache.entry, 0, sizeof(PawnCacheEntry) * (size_t(cache.mask) + 1));
+}
+
+bool allocatePawnCache(uint32_t entries) {
+  pawnCacheClears.fetch_add(1);
+  return allocateOwnPawnCache(pawnCache, entries);
+}
+
+void releasePawnCache() { releaseOwnPawnCache(pawnCache); }
+
 void clearPawnCache() {
-  if (pawnCache.entry) memset(pawnCache.entry, 0, sizeof(PawnCacheEntry) * (size_t(pawnCache.mask) + 1));
+  pawnCacheClears.fetch_add(1);
+  clearOwnPawnCache(pawnCache);
 }
 
 bool probePawnCache(const PawnProbe& p, PawnCacheResult& result) {
-  if (!pawnCache.entry) return false;
+  const PawnCache& cache = *threadPawnCache;
+  if (!cache.entry) return false;
   ++pawnCacheCounters.probes;
-  const uint32_t own = ownIndex(p);
-  const PawnCacheEntry* e = &pawnCache.entry[own];
+  const uint32_t own = ownIndex(p, cache.mask);
+  const PawnCacheEntry* e = &cache.entry[own];
   if (entryLock(*e) != p.lock) {
     // The other side to move of the same structure, which stored the same score when
     // both sides had pieces then and have now.
-    const PawnCacheEntry& partner = pawnCache.entry[p.side == 0 ? own + 1 : own - 1];
+    const PawnCacheEntry& partner = cache.entry[p.side == 0 ? own + 1 : own - 1];
     const int stored = partner.bytes[COUNTS_AT];
     if (p.whitePieces == 0 || p.blackPieces == 0 || (stored & 15) == 0 || (stored >> 4) == 0 ||
         entryLock(partner) != p.lock)
@@ -108,8 +123,9 @@ bool probePawnCache(const PawnProbe& p, PawnCacheResult& result) {
 }
 
 void storePawnCache(const PawnProbe& p, const PawnCacheResult& result) {
-  if (!pawnCache.entry) return;
-  pawnCache.entry[ownIndex(p)] =
+  const PawnCache& cache = *threadPawnCache;
+  if (!cache.entry) return;
+  cache.entry[ownIndex(p, cache.mask)] =
       packPawnEntry({p.lock, result.score, p.whiteKing, p.blackKing, countByte(p.whitePieces, p.blackPieces),
                      result.whitePasser, result.blackPasser});
 }

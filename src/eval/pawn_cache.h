@@ -1,6 +1,7 @@
 // Pawn cache: one pawn score per pawn structure (and king placement, when few pieces
 // are left), kept in 15-byte packed entries, two neighbouring entries per pawn key.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // One stored pawn score; read and written byte by byte, little-endian:
@@ -16,14 +17,18 @@ struct PawnCache {
   PawnCacheEntry* entry;  // a power of two of entries; nullptr before allocation
   uint32_t mask;          // entries - 1
 };
-extern PawnCache pawnCache;  // allocated with the transposition table; owned like it
+extern PawnCache pawnCache;  // allocated with the transposition table; the main search thread's
+// The cache the thread's probes use: pawnCache, or a helper search thread's own.
+extern thread_local constinit PawnCache* threadPawnCache;
+// Counts the clears of pawnCache: a helper clears its own cache when it sees a new count.
+extern std::atomic<uint32_t> pawnCacheClears;
 
-// Probe and hit counts since start-up; owned by the search thread.
+// Probe and hit counts since start-up; one per search thread.
 struct PawnCacheCounters {
   uint64_t probes;
   uint64_t hits;
 };
-extern PawnCacheCounters pawnCacheCounters;
+extern thread_local constinit PawnCacheCounters pawnCacheCounters;
 
 // The fields of an entry, unpacked.
 struct PawnCacheRecord {
@@ -38,6 +43,10 @@ PawnCacheEntry packPawnEntry(const PawnCacheRecord& r);
 
 // Replaces the cache by `entries` zeroed entries (a power of two); false when that fails.
 bool allocatePawnCache(uint32_t entries);
+// The same for another thread's cache, and its release.
+bool allocateOwnPawnCache(PawnCache& cache, uint32_t entries);
+void releaseOwnPawnCache(PawnCache& cache);
+void clearOwnPawnCache(PawnCache& cache);
 void releasePawnCache();
 // Zeroes every entry (nothing when the cache is not allocated).
 void clearPawnCache();

@@ -33,6 +33,7 @@ struct ThreadStart {
   int* result;
 };
 ThreadStart threadStart;  // written by the command loop before the thread starts, read by the thread
+Worker searchWorker;      // the search thread, parked between searches
 
 constexpr int ASPIRATION_WINDOW = 200;
 constexpr int64_t BOOK_MOVE_DELAY_MS = 300;  // a book move is not sent at once...
@@ -303,10 +304,12 @@ int ponder(Game& game) {
 bool startSearchThread(Game& game, int* resultWord) {
   threadStart = ThreadStart{&game, resultWord};
   thinkingPhase.store(1);
-  if (startDetachedThread(searchThreadMain, &threadStart)) return true;
+  if (runOnSearchThread(searchThreadMain, &threadStart)) return true;
   thinkingPhase.store(0);
   return false;
 }
+
+bool runOnSearchThread(void* (*fn)(void*), void* arg) { return runOnWorker(searchWorker, fn, arg); }
 
 bool searchIsThinking() { return thinkingPhase.load() != 0; }
 

@@ -40,6 +40,9 @@ int ponder(Game& game);
 void afterSearch(Game& game, int depth, Move played);
 // Starts the search thread on the game; false when it cannot be started.
 bool startSearchThread(Game& game, int* resultWord);
+// Runs fn(arg) on the search thread, one thread kept from search to search (its ordering
+// tables live on); false when it cannot be started. No search may be running.
+bool runOnSearchThread(void* (*fn)(void*), void* arg);
 
 // One step on the root moves the game's next searches of its position may play (exclude
 // or include a move, or all); a move text that is no legal move there is ignored (false).

@@ -20,6 +20,7 @@
 #include "protocol/status.h"
 #include "protocol/xboard_options.h"
 #include "search/driver.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {
@@ -180,7 +181,7 @@ enum CommandId {
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
   CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_VARIANT,
-  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE
+  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE, CMD_CORES
 };
 // clang-format on
 
@@ -206,7 +207,7 @@ constexpr Command commands[] = {
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
     {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},
     {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
-    {"CORES", PREFIX, CMD_QUIET},
+    {"CORES ", PREFIX, CMD_CORES},
 };
 // clang-format on
 
@@ -299,7 +300,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_PROTOVER:
       printf(
           "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
-          "memory=1 egt=\"gaviota\" exclude=1\n",
+          "memory=1 smp=1 egt=\"gaviota\" exclude=1\n",
           loop.engineName);
       announceXboardOptions();
       printf("feature done=1\n");
@@ -327,6 +328,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
     case CMD_VARIANT: doVariant(line, received); break;
     case CMD_QUIET: break;
+    case CMD_CORES: setSearchThreads(commandCount(line + 6, 1, MAX_SEARCH_THREADS)); break;
     case CMD_EXCLUDE:
     case CMD_INCLUDE: doRootChoice(game, loop, line, line[0] == 'I'); break;
     default: doMove(game, loop, line); break;

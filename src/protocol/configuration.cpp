@@ -22,6 +22,7 @@
 #include "protocol/input_line.h"
 #include "search/search_style.h"
 #include "search/strength.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;
@@ -47,6 +48,8 @@ int buildBook(Game& game) {
   settings.progress = bookBuildProgress != 0;
   // The book's checks search at full strength, whatever level the configuration sets.
   setStrengthLimited(false);
+  // The verification searches run on one thread, whatever the configuration asks for play.
+  setSearchThreads(1);
   return bookFromPgn ? buildBookFromPgn(game, bookSourceFile, settings)
                      : buildBookFromText(game, bookSourceFile, settings);
 }
@@ -81,7 +84,7 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH, KEY_ELO };
+enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH, KEY_ELO, KEY_THREADS };
 
 struct KeyWord {
   const char* word;
@@ -97,7 +100,10 @@ constexpr KeyWord configKeys[] = {
     {"BOOK", KEY_BOOK},
     {"SEARCH", KEY_SEARCH},
     {"ELO", KEY_ELO},
+    {"THREADS", KEY_THREADS},
 };
+
+void takeThreadCount(const char* value) { setSearchThreads(clampToInt(readInteger(value), 1, MAX_SEARCH_THREADS)); }
 
 // A search style by name, up to a comment or the line's end; an unknown one keeps the
 // style in force.
@@ -203,6 +209,7 @@ void parseConfigurationLine(const char* line) {
       if (elo >= MIN_LEVEL_ELO) setStrengthElo(elo > MAX_LEVEL_ELO ? MAX_LEVEL_ELO : elo);
       break;
     }
+    case KEY_THREADS: takeThreadCount(value); break;
   }
 }
 
@@ -232,6 +239,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
     switch (arg[1]) {
       case '0': bookBuildSwitch = 1; break;
       case 'b': takeBookPath(value); break;
+      case 'c': takeThreadCount(value); break;
       case 'd': setTablebaseDirectory(value); break;
       case 'f':
         if (!tablesAllocated) {

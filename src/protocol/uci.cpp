@@ -19,6 +19,7 @@
 #include "game/time_control.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "search/search_threads.h"
 #include "protocol/banner.h"
 #include "protocol/configuration.h"
 #include "protocol/input_line.h"
@@ -221,6 +222,7 @@ void doUci(const char* engineName) {
   printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MB,
          tableMegabytes(MAX_TABLE_LOG2));
   printf("option name Clear Hash type button\n");
+  printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
   printf("option name Ponder type check default false\n");
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
@@ -275,6 +277,8 @@ void doSetOption(const char* args) {
   stopUciSearch();
   if (sameWord(name, "Hash") && numeric) {
     allocateTables(hashLog2ForMegabytes(clampToInt(number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+  } else if (sameWord(name, "Threads") && numeric) {
+    setSearchThreads(clampToInt(number, 1, MAX_SEARCH_THREADS));
   } else if (sameWord(name, "Clear Hash")) {
     clearTranspositionTable();
   } else if (sameWord(name, "Ponder")) {
@@ -460,7 +464,7 @@ void doGo(Game& game, const char* args) {
   uciSearch.pondering.store(g.ponder ? 1 : 0);
   engineState.stopRequest.store(0);
   engineState.searchRunning.store(1);
-  if (!startDetachedThread(uciSearchMain, &game)) {
+  if (!runOnSearchThread(uciSearchMain, &game)) {
     engineState.searchRunning.store(0);
     uciSearch.holdAnswer.store(0);
     printBestMove(game, -1);

@@ -262,14 +262,15 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
     // Transposition table.
     HashEntry& entry = tableEntry(rec.hashIndex, Side);
-    if (entryBound(entry) != BOUND_EMPTY && entryLockMatches(entry, lock)) {
-      hashMove = entry.move;
+    const HashEntry found = loadEntry(entry);
+    if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
+      hashMove = found.move;
       // The selective style takes a result of any earlier search; the classic one only of this
       // search and the last.
-      if (entryDepth(entry) >= depth / PLY && (selective || entryAgeCurrent(entry))) {
-        const int score = entry.score;
-        switch (entryBound(entry)) {
-          case BOUND_EXACT: result = scoreFromEntry(entry, p); goto leave;
+      if (entryDepth(found) >= depth / PLY && (selective || entryAgeCurrent(found))) {
+        const int score = found.score;
+        switch (entryBound(found)) {
+          case BOUND_EXACT: result = scoreFromEntry(found, p); goto leave;
           case BOUND_LOWER:
             if (score >= beta) {
               result = score;
@@ -372,7 +373,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // Internal iterative deepening.
     if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= IID_MIN_DEPTH && (flags & PV_FLAG)) {
       searchNodeAgain<Side>(move, captured, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
-      hashMove = entry.move;
+      hashMove = loadEntry(entry).move;
     }
 
     // The move loop.

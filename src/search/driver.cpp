@@ -15,6 +15,7 @@
 #include "search/pv_text.h"
 #include "search/search_style.h"
 #include "search/strength.h"
+#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {
@@ -24,10 +25,9 @@ ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the sear
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
-// Short names for the driver's own use of the two records.
+// Short name for the driver's own use of the display record; the functions below name their
+// thread's state record's parts locally.
 SearchDisplay& display = searchDisplay;
-IterationStats& stats = searchState.stats;
-SearchRun& run = searchState.run;
 
 int listLength(const Move* list) {
   int n = 0;
@@ -47,6 +47,7 @@ constexpr int EASY_MOVE_DEPTH = 7;
 constexpr int SELECTIVE_EASY_MOVE_DEPTH = 12;
 
 int shouldStopIterating(int drop, int depth) {
+  const IterationStats& stats = searchState.stats;
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
   if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
   const int easyDepth = searchState.selective ? SELECTIVE_EASY_MOVE_DEPTH : EASY_MOVE_DEPTH;
@@ -68,6 +69,8 @@ constexpr int ASPIRATION_GROWTH = 2;
 
 // The root moves of an iteration, left by the long jump at any point.
 __attribute__((noinline)) void searchIterationMoves() {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int first = run.first, alpha = run.alpha, beta = run.beta;
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
@@ -161,6 +164,8 @@ __attribute__((noinline)) void iterationJumpTarget() {
 // the list has no legal entry. Everything it changes after the jump target lives
 // in globals, so the long jump leaves nothing indeterminate.
 bool runIteration() {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
@@ -286,7 +291,7 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
                               score,
                               centiseconds,
                               elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
-                              display.nodeCount.load(std::memory_order_relaxed) - startNodes,
+                              searchedNodes() - startNodes,
                               pv,
                               lineNumber};
   (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
@@ -299,7 +304,7 @@ void printSearchStatus() {
   if (current != 0) coordinateText(current, move);
   printf("stat01: %d %llu %d %d %d%s%s\n",
          int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
-         static_cast<unsigned long long>(display.nodeCount.load(std::memory_order_relaxed)),
+         static_cast<unsigned long long>(searchedNodes()),
          display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
          display.rootMoveCount.load(std::memory_order_relaxed), move[0] ? " " : "", move);
   fflush(stdout);
@@ -308,12 +313,16 @@ void printSearchStatus() {
 void setBookProbe(BookProbe probe) { bookProbe = probe; }
 
 SearchOutcome searchPosition(const SearchRequest& request) {
+  SearchRun& run = searchState.run;
+  IterationStats& stats = searchState.stats;
   const int side = request.side, fresh = request.fresh;
   Move* const rootMoves = request.rootMoves;
   Position& position = *request.position;
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
+  forgetHelperNodes();
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
+  ensurePVChains();
   searchState.predictedMove = moveCode(request.predictedMove);
   if (fresh) clearPV();
   computeHashKeys(position);
@@ -369,7 +378,8 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   // An analysis, and a search of moves the user chose, go on to the iteration cap: neither a
   // single legal move nor an easy one ends them.
   const bool fullDepth = chosen || engineState.analyzeMode.load() != 0;
-  if (keepSingleLegalMove(rootMoves) && !fullDepth) {
+  const bool singleMove = keepSingleLegalMove(rootMoves) && !fullDepth;
+  if (singleMove) {
     searchState.maxIterations = 3;
   } else {
     searchState.maxIterations = 40;
@@ -386,6 +396,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     }
   }
   if (!fresh) storePVInTable(side, position);
+  // Helper threads search the same root while the iterations run; a single move needs none.
+  if (!singleMove)
+    startHelpers(HelperStart{&position, rootMoves, side, startDepth, searchState.maxIterations, fresh != 0});
 
   // Iterations.
   run = SearchRun{side, rootMoves, request.previousScore, request.window, startDepth, &position, 0, 0, 0, 0, 0};
@@ -402,6 +415,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     storePVInTable(side, position);
   }
 
+  stopHelpers();
   if (level.active)
     display.bestScore.store(playLevelLine(level, rootMoves, display.bestScore.load(std::memory_order_relaxed)),
                             std::memory_order_relaxed);

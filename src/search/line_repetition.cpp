@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-RepetitionTable searchRepetition;
+thread_local constinit RepetitionTable searchRepetition{};
 
 void copyRepetitionTable(const RepetitionTable* gameTable) {
   memcpy(&searchRepetition, gameTable, sizeof searchRepetition);

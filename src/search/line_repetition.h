@@ -2,7 +2,8 @@
 #pragma once
 #include "board/repetition.h"
 
-extern RepetitionTable searchRepetition;  // owned by the search thread during a search, else by its starter
+// One per search thread, filled by that thread before its search.
+extern thread_local constinit RepetitionTable searchRepetition;
 
 // The game table is copied into the search table before each search.
 void copyRepetitionTable(const RepetitionTable* gameTable);

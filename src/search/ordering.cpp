@@ -6,7 +6,7 @@
 #include "search/exchange.h"
 #include "search/search_state.h"
 
-OrderingTables ordering = {};
+thread_local constinit OrderingTables ordering = {};
 
 namespace {
 

@@ -22,7 +22,7 @@ struct OrderingTables {
   uint32_t killerTable[2][KILLER_PLIES];       // two killers a ply, packed in one word
   int historyShift;                            // shift that keeps history keys below the killers
 };
-extern OrderingTables ordering;  // owned by the search thread; persists across searches
+extern thread_local constinit OrderingTables ordering;  // one per search thread; persists across searches
 
 // Writes an ordering key into the high half of every move of Side in `list`.
 template <int Side>

@@ -6,13 +6,13 @@
 #include "board/movegen.h"
 #include "search/ttable.h"
 
-PVNode* pvChains[PV_LENGTH];
+thread_local constinit PVNode* pvChains[PV_LENGTH]{};
 Move currentPV[PV_LENGTH];
 Move publishedPV[PV_LENGTH];
 Mutex pvMutex;
 
 namespace {
-PVNode pvNodes[PV_NODE_COUNT];  // linked into pvChains at start-up
+thread_local constinit PVNode pvNodes[PV_NODE_COUNT]{};  // linked into the thread's pvChains
 }
 
 void initPVChains() {
@@ -53,6 +53,7 @@ void clearPV() {
   lockMutex(pvMutex);
   memset(currentPV, 0, sizeof currentPV);
   unlockMutex(pvMutex);
+  ensurePVChains();
   for (PVNode* chain : pvChains) chain->move = 0;
 }
 
@@ -82,13 +83,7 @@ void storeLineInTable(int side, const Position& pos, const Move* line) {
   Move scratch[MOVE_LIST_SIZE];
   for (int i = 0; i < PV_LENGTH && line[i] != 0 && movesOwnMan(copy, side, line[i]); ++i) {
     computeHashKeys(copy);
-    HashEntry& e = tableEntry(copy.hashIndex, side);
-    const uint64_t lock = positionLock(copy);
-    e.boundDepth = uint8_t((e.boundDepth & ~7) | BOUND_MOVE_ONLY);
-    e.lockLow = uint32_t(lock);
-    e.lockHigh = uint32_t(lock >> 32);
-    e.move = uint16_t(line[i]);
-    e.age = tableAge;
+    storeMoveOnly(tableEntry(copy.hashIndex, side), positionLock(copy), uint32_t(line[i]));
     const uint32_t r = makeSideMove(side, scratch, moveCode(line[i]), &copy);
     if (isIllegalEntry(r)) break;
     side = 1 - side;

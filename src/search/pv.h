@@ -14,15 +14,19 @@ struct PVNode {
   Move move;
 };
 
-// pvChains[i] heads a chain of 40 - i nodes; owned by the search thread during a search.
-extern PVNode* pvChains[PV_LENGTH];
+// pvChains[i] heads a chain of 40 - i nodes; one set per search thread.
+extern thread_local constinit PVNode* pvChains[PV_LENGTH];
 // Zero-terminated; both guarded by pvMutex.
 extern Move currentPV[PV_LENGTH];
 extern Move publishedPV[PV_LENGTH];
 extern Mutex pvMutex;
 
-// Links the 820 nodes into the 40 chains (start-up, once).
+// Links the calling thread's 820 nodes into its 40 chains.
 void initPVChains();
+// The same, once per thread: before the thread's first search.
+inline void ensurePVChains() {
+  if (pvChains[0] == nullptr) initPVChains();
+}
 // Copies the line of chain 0 (at most 39 moves and a 0) into both copies.
 void publishPV();
 // The line of chain 0 (at most 39 moves), zero-filled to PV_LENGTH.

@@ -50,8 +50,9 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   if (usesTable) {
     lock = recordLock(rec);
     entry = &tableEntry(rec.hashIndex, Side);
-    if (entryBound(*entry) != BOUND_EMPTY && entryLockMatches(*entry, lock)) {
-      const int s = scoreFromEntry(*entry, p), bound = entryBound(*entry);
+    const HashEntry found = loadEntry(*entry);
+    if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
+      const int s = scoreFromEntry(found, p), bound = entryBound(found);
       if (s > -SCORE_MATE_BOUND && s < SCORE_MATE_BOUND &&
           (bound == BOUND_EXACT || (bound == BOUND_LOWER && s >= beta) || (bound == BOUND_UPPER && s <= alpha)))
         return s;

@@ -4,7 +4,8 @@
 #include "platform/clock.h"
 
 SearchDisplay searchDisplay;
-SearchState searchState;
+thread_local constinit SearchState searchState{};
+thread_local constinit std::atomic<uint64_t>* nodeCounter = &searchDisplay.nodeCount;
 
 namespace {
 
@@ -17,10 +18,17 @@ LimitRequest limitRequest;
 
 }  // namespace
 
+std::atomic<int> helpersStop{0};
+
 void pollClock() {
+  // A helper leaves the clock to the main thread and only looks whether to stop.
+  if (searchState.helper) {
+    if (helpersStop.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
+    return;
+  }
   if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
     setTimeLimits(limitRequest.soft.load(), limitRequest.hard.load());
-  if (searchState.nodeLimit != 0 && searchDisplay.nodeCount.load(std::memory_order_relaxed) >= searchState.nodeLimit)
+  if (searchState.nodeLimit != 0 && searchedNodes() >= searchState.nodeLimit)
     engineState.stopRequest.store(1);
   const int64_t elapsed = elapsedSince(searchState.limitOrigin);
   if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;

@@ -1,6 +1,6 @@
-// The search's state in two records with one owner each: what the search thread writes and
-// the command loop reads for display, and what the search thread alone owns; and the clock
-// that the nodes poll.
+// The search's state in two records with one owner each: what the main search thread writes
+// and the command loop reads for display, and what each search thread alone owns; the node
+// counters; and the clock that the main thread's nodes poll.
 #pragma once
 #include <atomic>
 #include <csetjmp>
@@ -16,7 +16,8 @@ constexpr int64_t NO_TIME_LIMIT = 2592000000;  // thirty days in milliseconds
 constexpr uint64_t CLOCK_POLL_NODES = 4096;
 constexpr uint64_t NODE_LIMIT_POLL_NODES = 16;
 
-// Written by the search thread; the command loop reads them for display only.
+// Written by the main search thread; the command loop reads them for display only. nodeCount
+// is the main thread's own count: searchedNodes() adds the helpers'.
 struct SearchDisplay {
   std::atomic<int> bestScore{SCORE_BOOK};
   std::atomic<uint64_t> nodeCount{0};
@@ -52,7 +53,7 @@ struct SearchRun {
   int iterationBest;       // best score of the iteration
 };
 
-// Owned by the search thread (or the thread running a batch search).
+// One per thread: each search thread (or a thread running a batch search) owns its own.
 struct SearchState {
   int maxExtensionPly = 0;
   int maxIterations = 40;
@@ -70,20 +71,32 @@ struct SearchState {
   Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
   bool selective = false;  // the selective style's steps are on, read once per search
   int staticEval[MAX_PLY + 2] = {};  // selective style: static evaluation of the line's node at each ply
+  bool helper = false;     // a helper thread: it leaves the clock and the limits to the main thread
   jmp_buf abortJump;       // target of the long jump out of the nodes
   IterationStats stats{};
   SearchRun run{};
 };
-extern SearchState searchState;
+extern thread_local constinit SearchState searchState;
+
+// The thread's node counter: the display's for a main search, a helper's own slot otherwise.
+extern thread_local constinit std::atomic<uint64_t>* nodeCounter;
 
 inline void countNode() {
-  searchDisplay.nodeCount.store(searchDisplay.nodeCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  std::atomic<uint64_t>& c = *nodeCounter;
+  c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void pollClock();
 inline void pollClockWhenDue() {
-  if ((searchDisplay.nodeCount.load(std::memory_order_relaxed) & searchState.pollMask) == 0) pollClock();
+  if ((nodeCounter->load(std::memory_order_relaxed) & searchState.pollMask) == 0) pollClock();
 }
+
+// Nodes of the running (or last) search, the helper threads' included.
+uint64_t searchedNodes();
+
+// Raised by the main search thread when its search ends: the helpers' polls then leave
+// their nodes.
+extern std::atomic<int> helpersStop;
 // Limits of the search thread's own search, counted from now; drops any change still pending.
 void setTimeLimits(int64_t soft, int64_t hard);
 // New limits for the running search from another thread (a ponder search whose prediction

@@ -65,15 +65,25 @@ void clearTranspositionTable() {
 
 void nextAge() { tableAge = tableAge == 255 ? 1 : uint8_t(tableAge + 1); }
 
-void storeEntry(HashEntry& e, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply) {
+void storeEntry(HashEntry& slot, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply) {
+  HashEntry e = loadEntry(slot);
   if (entryBound(e) != BOUND_EMPTY && entryDepth(e) > depthPlies && e.age == tableAge) return;
   if (depthPlies < 0) depthPlies = 0;
   if (depthPlies > 63) depthPlies = 63;
-  e.lockLow = uint32_t(lock);
-  e.lockHigh = uint32_t(lock >> 32);
   e.score = int16_t(score);
   e.move = uint16_t(move);
   e.boundDepth = uint8_t(bound | (depthPlies & 31) << 3);
   e.depthPly = uint8_t((e.depthPly & 0x80) | (depthPlies >> 5) | (ply & 63) << 1);
   e.age = tableAge;
+  sealEntry(e, lock);
+  saveEntry(slot, e);
+}
+
+void storeMoveOnly(HashEntry& slot, uint64_t lock, uint32_t move) {
+  HashEntry e = loadEntry(slot);
+  e.boundDepth = uint8_t((e.boundDepth & ~7) | BOUND_MOVE_ONLY);
+  e.move = uint16_t(move);
+  e.age = tableAge;
+  sealEntry(e, lock);
+  saveEntry(slot, e);
 }

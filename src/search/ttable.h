@@ -1,14 +1,18 @@
 // Transposition table: 15-byte packed entries, the store rule, generations,
 // table allocation and the pawn cache that is allocated with it.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "eval/pawn_cache.h"
 
-// One stored search result; little-endian, packed, 15 bytes.
+// One stored search result; little-endian, packed, 15 bytes. The lock words hold the
+// position's lock XORed with the data words, so that an entry torn by two threads writing
+// at once matches no position.
 struct HashEntry {
-  uint32_t lockLow;
-  uint32_t lockHigh;
+  uint32_t lockLow;   // lock bits 0..31 ^ (score | move << 16)
+  uint32_t lockHigh;  // lock bits 32..63 ^ (boundDepth | depthPly << 8 | age << 16)
   int16_t score;       // side to move's view; mate scores relative to `ply`
   uint16_t move;       // low 16 bits of a move, 0 = none
   uint8_t boundDepth;  // bits 0..2 bound, bits 3..7 depth bits 0..4
@@ -25,7 +29,9 @@ struct TranspositionTable {
   int bits;          // n
 };
 
-extern TranspositionTable transpositionTable;  // allocated at start-up; owned by the search thread during a search
+// Allocated at start-up; shared by the search threads during a search, every entry read and
+// written through loadEntry and saveEntry.
+extern TranspositionTable transpositionTable;
 
 // Generation of the table, 1..255 during play, 0 right after a clear; advanced by the
 // search thread at each search, reset by the command loop between searches.
@@ -57,8 +63,34 @@ void nextAge();
 inline int entryBound(const HashEntry& e) { return e.boundDepth & 7; }
 inline int entryDepth(const HashEntry& e) { return (e.boundDepth >> 3) | (e.depthPly & 1) << 5; }
 inline int entryPly(const HashEntry& e) { return (e.depthPly >> 1) & 63; }
-inline bool entryLockMatches(const HashEntry& e, uint64_t lock) {
-  return e.lockLow == uint32_t(lock) && e.lockHigh == uint32_t(lock >> 32);
+inline uint32_t entryDataLow(const HashEntry& e) { return uint32_t(uint16_t(e.score)) | uint32_t(e.move) << 16; }
+inline uint32_t entryDataHigh(const HashEntry& e) {
+  return uint32_t(e.boundDepth) | uint32_t(e.depthPly) << 8 | uint32_t(e.age) << 16;
+}
+// The position lock an entry was stored for (a torn entry gives a lock of no position).
+inline uint64_t entryLock(const HashEntry& e) {
+  return uint64_t(e.lockLow ^ entryDataLow(e)) | uint64_t(e.lockHigh ^ entryDataHigh(e)) << 32;
+}
+inline bool entryLockMatches(const HashEntry& e, uint64_t lock) { return entryLock(e) == lock; }
+// Sets the lock words of an entry whose data words are final.
+inline void sealEntry(HashEntry& e, uint64_t lock) {
+  e.lockLow = uint32_t(lock) ^ entryDataLow(e);
+  e.lockHigh = uint32_t(lock >> 32) ^ entryDataHigh(e);
+}
+
+// A copy of a table entry, and the write of one: byte by byte as relaxed atomics, since
+// other threads may write the entry at the same time (the lock then tells a torn copy).
+inline HashEntry loadEntry(const HashEntry& slot) {
+  HashEntry e;
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(&slot);
+  uint8_t* to = reinterpret_cast<uint8_t*>(&e);
+  for (size_t i = 0; i < sizeof e; ++i) to[i] = __atomic_load_n(from + i, __ATOMIC_RELAXED);
+  return e;
+}
+inline void saveEntry(HashEntry& slot, const HashEntry& e) {
+  uint8_t* to = reinterpret_cast<uint8_t*>(&slot);
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(&e);
+  for (size_t i = 0; i < sizeof e; ++i) __atomic_store_n(to + i, from[i], __ATOMIC_RELAXED);
 }
 // Age usable for a score: the current search or the one before (no wrap-around).
 inline bool entryAgeCurrent(const HashEntry& e) { return e.age == tableAge || e.age + 1 == int(tableAge); }
@@ -76,4 +108,6 @@ inline HashEntry& tableEntry(int32_t hashIndex, int side) {
 }
 
 // Writes an entry unless it holds a deeper result of the current search.
-void storeEntry(HashEntry& e, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply);
+void storeEntry(HashEntry& slot, uint64_t lock, int score, uint32_t move, int bound, int depthPlies, int ply);
+// Makes the entry a move-only one of `lock` with `move`, of the current age; its depth stays.
+void storeMoveOnly(HashEntry& slot, uint64_t lock, uint32_t move);

@@ -70,8 +70,7 @@ TEST(FrontEnd, GoWhilePonderingStartsARealThink) {
     Session s;
     ASSERT_TRUE(s.ponderAfterAnOpening()) << s.e.transcript;
     const auto t0 = Clock::now();
-    s.say({side, "time 300", "otim 300", "go"});
-    EXPECT_NE(s.awaitMove(20000), "") << side << "\n" << s.e.transcript;
+    EXPECT_NE(s.sayAndAwaitMove({side, "time 300", "otim 300", "go"}, 20000), "") << side << "\n" << s.e.transcript;
     EXPECT_LT(msSince(t0), LOOSE_REPLY_MS) << "a real think on a 3 s clock, not the ponder going on";
   }
 }

@@ -159,10 +159,12 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
   static const char* const commands[] = {"go",   "?",     "new",  "analyze", "exit", "e2e4", "e7e5", "g1f3",
                                          "d7d5", "force", "undo", "post",    ".",    "hard", "easy", "remove"};
   std::mt19937 random(12345);
-  for (int session = 0; session < 4; ++session) {
+  // Four sessions on one thread, two on four.
+  for (int session = 0; session < 6; ++session) {
     EngineProcess e;
     ASSERT_TRUE(startEngine(e));
     sendLine(e, "xboard");
+    if (session >= 4) sendLine(e, "cores 4");
     sendLine(e, "new");
     sendLine(e, "level 0 0:30 0");
     sendLine(e, "time 3000");
@@ -181,6 +183,39 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
     EXPECT_EQ(finishEngine(e), 0) << e.transcript;
     removeWorkDir(e);
   }
+}
+
+// With four cores: a game with pondering on (the replies may or may not be the predicted
+// ones), "?" in a long think, analysis with its status line, and quit during a search.
+TEST(ParallelSearch, XboardGameWithFourCores) {
+  EngineProcess e;
+  ASSERT_TRUE(startEngine(e));
+  for (const char* l : {"xboard", "protover 2", "cores 4", "hard", "new", "level 0 2 0", "time 12000", "otim 12000",
+                        "sd 6", "e2e4"})
+    sendLine(e, l);
+  std::string move, line;
+  // White's replies stay legal whatever Black plays: nothing of Black's reaches f3 or c3 by then.
+  for (const char* reply : {"g1f3", "b1c3", ""}) {
+    ASSERT_EQ(readReply(e, move, line), REPLY_MOVE) << e.transcript;
+    if (reply[0]) sendLine(e, reply);
+  }
+  sendLine(e, "ping 1");
+  ASSERT_TRUE(readUntil(e, "pong 1", line, 30000)) << e.transcript;
+  EXPECT_EQ(e.transcript.find("Illegal"), std::string::npos) << e.transcript;
+  for (const char* l : {"force", "sd 40", "level 0 60 0", "time 360000", "go"}) sendLine(e, l);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  sendLine(e, "?");
+  EXPECT_TRUE(readUntil(e, "move ", line, 30000)) << e.transcript;
+  for (const char* l : {"force", "post", "analyze"}) sendLine(e, l);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  sendLine(e, ".");
+  EXPECT_TRUE(readUntil(e, "stat01: ", line, 30000)) << e.transcript;
+  sendLine(e, "exit");
+  sendLine(e, "ping 2");
+  EXPECT_TRUE(readUntil(e, "pong 2", line, 30000)) << e.transcript;
+  sendLine(e, "analyze");
+  EXPECT_EQ(finishEngine(e, 5000), 0) << "quit during the analysis";
+  removeWorkDir(e);
 }
 
 // Starts a think with an hour on the clock and lets it run a moment.

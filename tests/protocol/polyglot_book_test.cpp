@@ -20,8 +20,7 @@ int occurrences(const std::string& text, const std::string& part) {
 
 // The first move of a new game as White at depth 2.
 std::string firstMove(EngineSession& s) {
-  s.say({"new", "sd 2", "go"});
-  return s.awaitMove(60000);
+  return s.sayAndAwaitMove({"new", "sd 2", "go"}, 60000);
 }
 
 }  // namespace

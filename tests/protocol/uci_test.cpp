@@ -425,3 +425,82 @@ TEST(Uci, LongGamesAndOverlongLines) {
   EXPECT_EQ(s.say({"position startpos moves" + std::string(20000, ' ') + "e2e4"}),
             Lines{"info string line too long, ignored"});
 }
+
+// Threads: the option names the count in force, which the configuration file and the command
+// line set as well, clamped to 1..64.
+TEST(Uci, ThreadsOptionShowsTheCountInForce) {
+  struct Case {
+    const char* config;
+    std::vector<std::string> args;
+    int shown;
+  };
+  const Case cases[] = {{"", {}, 1}, {"THREADS = 4\n", {}, 4}, {"THREADS = 500\n", {}, 64},
+                        {"THREADS = 0\n", {}, 1}, {"", {"-c3"}, 3}, {"THREADS = 4\n", {"-c2"}, 2}};
+  for (const Case& c : cases) {
+    const std::string dir = makeTempDir();
+    std::ofstream(dir + "/quillon.cfg") << c.config;
+    EngineSession plain(dir, c.args);
+    ASSERT_TRUE(plain.started);
+    sendLine(plain.e, "uci");
+    Lines handshake;
+    std::string line;
+    while (readLine(plain.e, line, plain.replyMs) && line != "uciok") handshake.push_back(line);
+    EXPECT_EQ(countPrefix(handshake, "option name Threads type spin default " + std::to_string(c.shown) +
+                                         " min 1 max 64"),
+              1)
+        << c.config << (c.args.empty() ? "" : c.args[0]);
+  }
+  Uci s;
+  EXPECT_EQ(s.say({"setoption name Threads value 8"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), "option name Threads type spin default 8 min 1 max 64"), 1);
+  EXPECT_EQ(s.say({"setoption name Threads value many"}), Lines{"info string unknown option or value: Threads"});
+}
+
+// Four threads through every kind of go: fixed depth, nodes counted over all threads, several
+// lines, ponderhit, and bursts of go and stop (run under the thread sanitizer too).
+TEST(Uci, FourThreadsAnswerEveryKindOfGo) {
+  Uci s;
+  s.say({"setoption name Threads value 4", "position startpos moves e2e4 c7c5 g1f3"});
+  sendLine(s.e, "go depth 7");
+  Lines lines;
+  const std::string best = s.awaitBestMove(lines);
+  ASSERT_FALSE(best.empty());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::stoi(lines.back().substr(11)), 7) << lines.back();
+  EXPECT_EQ(s.say({"position startpos moves e2e4 c7c5 g1f3 " + best}), Lines{}) << "a legal move";
+  // The node limit counts the helpers' nodes: counting the main thread's alone would run to
+  // about four times the limit.
+  constexpr long long NODE_LIMIT = 200000;
+  sendLine(s.e, "go nodes " + std::to_string(NODE_LIMIT));
+  Lines searched;
+  EXPECT_FALSE(s.awaitBestMove(searched).empty());
+  for (const std::string& l : searched)
+    EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), NODE_LIMIT * 3 / 2) << l;
+  // Several lines stay the main thread's: each rank once per depth.
+  s.say({"setoption name MultiPV value 3"});
+  sendLine(s.e, "go depth 5");
+  Lines ranked;
+  EXPECT_FALSE(s.awaitBestMove(ranked).empty());
+  for (const char* rank : {" multipv 1 ", " multipv 2 ", " multipv 3 "}) {
+    int atFive = 0;
+    for (const std::string& l : ranked) atFive += startsWith(l, "info depth 5 ") && l.find(rank) != std::string::npos;
+    EXPECT_GE(atFive, 1) << rank;
+  }
+  s.say({"setoption name MultiPV value 1", "position startpos moves e2e4 e7e5", "go ponder wtime 1500 btime 1500"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto hit = Clock::now();
+  sendLine(s.e, "ponderhit");
+  EXPECT_FALSE(s.awaitBestMove().empty());
+  EXPECT_LT(msSince(hit), LOOSE_REPLY_MS);
+  // Bursts: every go answers once, however soon its stop comes.
+  for (int i = 0; i < 12; ++i) {
+    s.say({"position startpos", "go infinite"});
+    if (i % 3) std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));
+    sendLine(s.e, "stop");
+    EXPECT_FALSE(s.awaitBestMove().empty()) << i;
+  }
+  EXPECT_EQ(countPrefix(s.say({"stop"}), "bestmove"), 0);
+  // quit during a search ends the engine at once.
+  s.say({"position startpos", "go infinite"});
+  EXPECT_EQ(finishEngine(s.e, int(LOOSE_REPLY_MS)), 0);
+}

@@ -70,13 +70,11 @@ TEST(XboardOptions, BookFileAndLogTakeEffect) {
   dir.copyFixture("polyglot/make_book_games.bin", "book.bin");
   EngineSession s(dir.path);
   ASSERT_TRUE(s.started);
-  s.say({"xboard", "protover 2", "option Book File=book.bin", "new", "sd 2", "go"});
-  const std::string move = s.awaitMove(60000);
+  const std::string move = s.sayAndAwaitMove({"xboard", "protover 2", "option Book File=book.bin", "new", "sd 2", "go"}, 60000);
   EXPECT_TRUE(move == "e2e4" || move == "a2a4") << move;
   s.say({"option Log=0"});
   const std::string before = engineFile(s.e, "quillon.log");
-  s.say({"new", "go"});
-  EXPECT_NE(s.awaitMove(60000), "");
+  EXPECT_NE(s.sayAndAwaitMove({"new", "go"}, 60000), "");
   s.say({"force"});
   EXPECT_EQ(engineFile(s.e, "quillon.log"), before) << "nothing written while the log is off";
 }

@@ -23,8 +23,12 @@ TEST(TranspositionTable, PackedLayout) {
   storeEntry(e, 0x1122334455667788ull, -5, 0xABCD, BOUND_EXACT, 45, 37);
   unsigned char bytes[15];
   memcpy(bytes, &e, sizeof bytes);
-  EXPECT_EQ(bytes[0], 0x88);
+  // The lock words carry the lock XORed with the data words.
+  EXPECT_EQ(bytes[0], 0x88 ^ 0xFB);
+  EXPECT_EQ(bytes[3], 0x55 ^ 0xAB);
+  EXPECT_EQ(bytes[4], 0x44 ^ (BOUND_EXACT | (45 & 31) << 3));
   EXPECT_EQ(bytes[7], 0x11);
+  EXPECT_EQ(entryLock(e), 0x1122334455667788ull);
   EXPECT_EQ(bytes[8], 0xFB);
   EXPECT_EQ(bytes[9], 0xFF);
   EXPECT_EQ(bytes[10], 0xCD);
@@ -33,6 +37,27 @@ TEST(TranspositionTable, PackedLayout) {
   EXPECT_EQ(bytes[14], 9);
   EXPECT_EQ(entryDepth(e), 45);
   EXPECT_EQ(entryPly(e), 37);
+}
+
+// Two threads writing one entry at once can leave the lock of one store with the data of
+// the other: such an entry matches neither position, whichever half came from where.
+TEST(TranspositionTable, ATornEntryMatchesNoPosition) {
+  const uint64_t lockA = 0x0123456789ABCDEFull, lockB = 0x0FEDCBA987654321ull;
+  HashEntry a{}, b{};
+  storeEntry(a, lockA, 100, 0x1111, BOUND_EXACT, 5, 1);
+  nextAge();  // every data byte of the two stores differs
+  storeEntry(b, lockB, -300, 0x2222, BOUND_LOWER, 9, 3);
+  for (size_t cut = 1; cut < sizeof(HashEntry); ++cut) {
+    HashEntry torn;
+    memcpy(&torn, &a, cut);
+    memcpy(reinterpret_cast<char*>(&torn) + cut, reinterpret_cast<const char*>(&b) + cut, sizeof torn - cut);
+    EXPECT_FALSE(entryLockMatches(torn, lockA)) << "cut " << cut;
+    EXPECT_FALSE(entryLockMatches(torn, lockB)) << "cut " << cut;
+  }
+  EXPECT_TRUE(entryLockMatches(loadEntry(a), lockA));
+  HashEntry copy{};
+  saveEntry(copy, b);
+  EXPECT_EQ(memcmp(&copy, &b, sizeof copy), 0);
 }
 
 TEST(TranspositionTable, AllocationSizes) {
@@ -68,12 +93,12 @@ TEST(TranspositionTable, AgesAndStoreRule) {
   HashEntry deep{};
   storeEntry(deep, 1, 10, 1, BOUND_LOWER, 8, 2);
   storeEntry(deep, 2, 20, 2, BOUND_EXACT, 7, 2);
-  EXPECT_EQ(deep.lockLow, 1u);
+  EXPECT_EQ(entryLock(deep), 1u);
   storeEntry(deep, 3, 30, 3, BOUND_EXACT, 8, 2);
-  EXPECT_EQ(deep.lockLow, 3u);
+  EXPECT_EQ(entryLock(deep), 3u);
   nextAge();
   storeEntry(deep, 4, 40, 4, BOUND_UPPER, 1, 2);
-  EXPECT_EQ(deep.lockLow, 4u);
+  EXPECT_EQ(entryLock(deep), 4u);
 }
 
 TEST(TranspositionTable, SidesUseAdjacentEntriesAndMateScoresFollowThePly) {

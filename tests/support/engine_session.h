@@ -36,5 +36,12 @@ struct EngineSession {
     if (!readUntil(e, "move ", line, timeoutMs)) return "";
     return line.substr(5);
   }
+  // Sends the lines and returns the move that follows, which a fast search may print before
+  // the lines' sync is answered.
+  std::string sayAndAwaitMove(const Lines& lines, int timeoutMs) {
+    for (const std::string& l : say(lines))
+      if (l.rfind("move ", 0) == 0) return l.substr(5);
+    return awaitMove(timeoutMs);
+  }
   bool started = false;
 };

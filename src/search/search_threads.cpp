@@ -1,0 +1,189 @@
+#include "search/search_threads.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "board/engine_state.h"
+#include "eval/pawn_cache.h"
+#include "platform/clock.h"
+#include "platform/thread.h"
+#include "search/alphabeta.h"
+#include "search/driver.h"
+#include "search/line_repetition.h"
+#include "search/ordering.h"
+#include "search/pv.h"
+#include "search/search_state.h"
+
+namespace {
+
+// Odd helpers search one ply deeper than the iteration they are at, so that the threads
+// spread over two depths and fill the table ahead of the main thread.
+constexpr int ODD_HELPER_EXTRA_DEPTH = 1;
+constexpr int MAX_EXTENSION_PLY = 40;  // as the main search's deepest extension ply
+constexpr size_t CACHE_LINE = 64;
+
+// One helper thread and what it owns between searches; its node counter is read by the
+// front end's display while it searches.
+struct alignas(CACHE_LINE) Helper {
+  Worker worker;
+  alignas(CACHE_LINE) std::atomic<uint64_t> nodes{0};
+  int number = 0;  // 1.. : the main thread is 0
+  PawnCache pawns{nullptr, 0};
+  uint32_t pawnClears = 0;  // pawnCacheClears when its cache was last cleared
+  // The search of one root; in static storage, as the long jump out of the nodes leaves
+  // the iteration's frame.
+  Position position;
+  Move rootMoves[MOVE_LIST_SIZE];
+  int depth = 0;
+};
+Helper helpers[MAX_SEARCH_THREADS - 1];
+
+std::atomic<int> threadCount{1};
+// The root the helpers search; written by the main search thread before it starts them
+// and left alone until they are parked again.
+struct HelperRoot {
+  HelperStart start;  // its pointers are the main search's: the copies below are read instead
+  Position position;
+  Move rootMoves[MOVE_LIST_SIZE];
+  int selective;
+  int drawScore;
+  RepetitionTable repetition;
+};
+HelperRoot helperRoot;
+int runningHelpers = 0;                 // started by the search in progress; main search thread
+std::atomic<int> countedHelpers{0};     // whose nodes the last search counts
+
+bool stopSeen() {
+  return helpersStop.load(std::memory_order_relaxed) != 0 || engineState.stopRequest.load(std::memory_order_relaxed) != 0;
+}
+
+// The root moves of one iteration of the helper, left by the long jump at any point.
+__attribute__((noinline)) void helperRootMoves(Helper& h) {
+  const int d = h.depth, side = helperRoot.start.side;
+  Move* const list = h.rootMoves;
+  h.position.searchPly = 0;
+  searchState.maxExtensionPly = 2 * d - 1 < MAX_EXTENSION_PLY ? 2 * d - 1 : MAX_EXTENSION_PLY;
+  searchState.selDepth = 0;
+  resetRootScores(list);
+  int best = -SCORE_INFINITE;
+  for (int i = 0; list[i] != 0; ++i) {
+    if (isIllegalEntry(list[i])) continue;
+    const Move m = moveCode(list[i]);
+    int v;
+    if (best == -SCORE_INFINITE) {
+      v = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, h.position);
+    } else {
+      v = -searchRootMove(side, m, 0, d - 1, -best - 1, -best, h.position);
+      if (v > best) v = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -best, h.position);
+    }
+    list[i] = withScore(list[i], v);
+    if (v > best) best = v;
+  }
+}
+
+// The jump target of a helper's iteration: a frame without locals. False when it was stopped.
+__attribute__((noinline)) bool helperIteration(Helper& h) {
+  if (setjmp(searchState.abortJump) != 0) return false;
+  helperRootMoves(h);
+  return true;
+}
+
+// The helper's own cache, sized like the main one and cleared with it.
+void preparePawnCache(Helper& h) {
+  const uint32_t clears = pawnCacheClears.load();
+  if (pawnCache.entry == nullptr) {
+    releaseOwnPawnCache(h.pawns);
+  } else if (h.pawns.entry == nullptr || h.pawns.mask != pawnCache.mask) {
+    allocateOwnPawnCache(h.pawns, pawnCache.mask + 1);
+  } else if (h.pawnClears != clears) {
+    clearOwnPawnCache(h.pawns);
+  }
+  h.pawnClears = clears;
+  threadPawnCache = &h.pawns;
+}
+
+void* helperMain(void* arg) {
+  Helper& h = *static_cast<Helper*>(arg);
+  const HelperStart& start = helperRoot.start;
+  nodeCounter = &h.nodes;
+  searchState.helper = true;
+  preparePawnCache(h);
+  ensurePVChains();
+  memcpy(&searchRepetition, &helperRoot.repetition, sizeof searchRepetition);
+  h.position = helperRoot.position;
+  memcpy(h.rootMoves, helperRoot.rootMoves, sizeof h.rootMoves);
+  searchState.rootSide = start.side;
+  searchState.drawScore = helperRoot.drawScore;
+  searchState.selective = helperRoot.selective != 0;
+  searchState.predictedMove = 0;
+  searchState.nodeLimit = 0;
+  searchState.pollMask = CLOCK_POLL_NODES - 1;
+  searchState.awaitingFirstMove = false;
+  searchState.softLimit = searchState.hardLimit = NO_TIME_LIMIT;
+  searchState.limitOrigin = clockMs();
+  if (start.fresh) {
+    ageHistory();
+    clearCounterMoves();
+    clearKillers();
+  }
+  const int extra = (h.number & 1) ? ODD_HELPER_EXTRA_DEPTH : 0;
+  for (int d = start.startDepth; d < start.maxIterations && !stopSeen(); ++d) {
+    h.depth = d + extra;
+    if (!helperIteration(h)) break;
+    sortRootMoves(h.rootMoves);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void setSearchThreads(int count) {
+  if (count < 1) count = 1;
+  if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
+  threadCount.store(count);
+  // A search may be running (cores comes when it likes): only the workers' own lock is touched.
+  for (int i = 0; i < count - 1; ++i) startWorker(helpers[i].worker);
+}
+
+int searchThreads() { return threadCount.load(); }
+
+void startHelpers(const HelperStart& start) {
+  runningHelpers = 0;
+  countedHelpers.store(0);
+  const int count = threadCount.load() - 1;
+  if (count <= 0) return;
+  helperRoot.start = start;
+  helperRoot.position = *start.position;
+  int n = 0;
+  for (; start.rootMoves[n] != 0 && n < MOVE_LIST_SIZE - 1; ++n) helperRoot.rootMoves[n] = start.rootMoves[n];
+  helperRoot.rootMoves[n] = 0;
+  helperRoot.selective = searchState.selective ? 1 : 0;
+  helperRoot.drawScore = searchState.drawScore;
+  memcpy(&helperRoot.repetition, &searchRepetition, sizeof helperRoot.repetition);
+  helpersStop.store(0);
+  for (int i = 0; i < count; ++i) {
+    Helper& h = helpers[i];
+    h.number = i + 1;
+    h.nodes.store(0, std::memory_order_relaxed);
+    if (!runOnWorker(h.worker, helperMain, &h)) break;
+    runningHelpers = i + 1;
+  }
+  countedHelpers.store(runningHelpers);
+}
+
+void stopHelpers() {
+  if (runningHelpers == 0) return;
+  helpersStop.store(1);
+  for (int i = 0; i < runningHelpers; ++i) waitForWorker(helpers[i].worker);
+  helpersStop.store(0);
+  runningHelpers = 0;
+}
+
+void forgetHelperNodes() { countedHelpers.store(0); }
+
+uint64_t searchedNodes() {
+  uint64_t n = searchDisplay.nodeCount.load(std::memory_order_relaxed);
+  const int count = countedHelpers.load(std::memory_order_relaxed);
+  for (int i = 0; i < count; ++i) n += helpers[i].nodes.load(std::memory_order_relaxed);
+  return n;
+}
