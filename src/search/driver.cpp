@@ -181,7 +181,7 @@ bool runIteration() {
   const int length = listLength(rootMoves);
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
-  searchState.maxExtensionPly = 2 * d - 1 < 40 ? 2 * d - 1 : 40;
+  searchState.maxExtensionPly = extensionPlyLimit(d);
   searchState.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
   display.rootMoveCount.store(length, std::memory_order_relaxed);
@@ -358,11 +358,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   searchState.nodeLimit = nodeLimit;
   searchState.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
-  if (fresh) {
-    ageHistory();
-    clearCounterMoves();
-    clearKillers();
-  }
+  if (fresh) startFreshOrdering();
   searchState.rootSide = side;
   searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
   prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);

@@ -49,6 +49,10 @@ SearchOutcome searchPosition(const SearchRequest& request);
 // Score of `move` for the side to move after it; depth in plies.
 int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position);
 
+// Extensions stop at this ply of an iteration of depth d: 2d - 1, at most MAX_EXTENSION_PLY.
+constexpr int MAX_EXTENSION_PLY = 40;
+inline int extensionPlyLimit(int depth) { return 2 * depth - 1 < MAX_EXTENSION_PLY ? 2 * depth - 1 : MAX_EXTENSION_PLY; }
+
 inline bool isMateScore(int s) {
   return (s > SCORE_MATE_BOUND || s < -SCORE_MATE_BOUND) && s >= -SCORE_MATE && s <= SCORE_MATE;
 }

@@ -113,3 +113,9 @@ void ageHistory() {
 void clearCounterMoves() { memset(ordering.counterMoveTable, 0, sizeof ordering.counterMoveTable); }
 
 void clearKillers() { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
+
+void startFreshOrdering() {
+  ageHistory();
+  clearCounterMoves();
+  clearKillers();
+}

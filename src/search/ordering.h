@@ -56,3 +56,5 @@ inline Move pickMove(Move* list, int i) {
 void ageHistory();
 void clearCounterMoves();
 void clearKillers();
+// All three, as every thread does at the start of a fresh search.
+void startFreshOrdering();

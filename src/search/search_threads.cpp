@@ -19,7 +19,6 @@ namespace {
 // Odd helpers search one ply deeper than the iteration they are at, so that the threads
 // spread over two depths and fill the table ahead of the main thread.
 constexpr int ODD_HELPER_EXTRA_DEPTH = 1;
-constexpr int MAX_EXTENSION_PLY = 40;  // as the main search's deepest extension ply
 constexpr size_t CACHE_LINE = 64;
 
 // One helper thread and what it owns between searches; its node counter is read by the
@@ -62,7 +61,7 @@ __attribute__((noinline)) void helperRootMoves(Helper& h) {
   const int d = h.depth, side = helperRoot.start.side;
   Move* const list = h.rootMoves;
   h.position.searchPly = 0;
-  searchState.maxExtensionPly = 2 * d - 1 < MAX_EXTENSION_PLY ? 2 * d - 1 : MAX_EXTENSION_PLY;
+  searchState.maxExtensionPly = extensionPlyLimit(d);
   searchState.selDepth = 0;
   resetRootScores(list);
   int best = -SCORE_INFINITE;
@@ -121,11 +120,7 @@ void* helperMain(void* arg) {
   searchState.awaitingFirstMove = false;
   searchState.softLimit = searchState.hardLimit = NO_TIME_LIMIT;
   searchState.limitOrigin = clockMs();
-  if (start.fresh) {
-    ageHistory();
-    clearCounterMoves();
-    clearKillers();
-  }
+  if (start.fresh) startFreshOrdering();
   const int extra = (h.number & 1) ? ODD_HELPER_EXTRA_DEPTH : 0;
   for (int d = start.startDepth; d < start.maxIterations && !stopSeen(); ++d) {
     h.depth = d + extra;
