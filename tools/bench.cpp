@@ -18,6 +18,7 @@
 #include "game/thinking.h"
 #include "search/driver.h"
 #include "search/search_style.h"
+#include "search/search_thread.h"
 #include "search/search_threads.h"
 #include "search/ttable.h"
 
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
       if (benchStyle(game, settings) != 0) return 1;
     }
   }
-  const PawnCacheCounters& pawns = pawnCacheCounters;
+  const PawnCacheCounters& pawns = mainSearch.pawns.counters;
   printf("pawn cache probes %llu hits %llu (%.1f%%)\n", static_cast<unsigned long long>(pawns.probes),
          static_cast<unsigned long long>(pawns.hits),
          pawns.probes > 0 ? 100.0 * double(pawns.hits) / double(pawns.probes) : 0.0);

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     Position root = game.position;
     prepareEvaluation(root);
     uint64_t mismatches = 0;
-    total = searchPerft(root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches);
+    SearchBoard board;
+    total = searchPerft(board, root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
     if (searchMode == 2) printf("mismatches %llu\n", static_cast<unsigned long long>(mismatches));

@@ -1,12 +1,12 @@
-// The search's split position: the shared piece arrays changed in place, and the
-// 27-word record copied at every node. Read by the search and the evaluation.
+// The search's split position: the piece arrays changed in place (one board per search
+// thread), and the 27-word record copied at every node. Read by the search and the evaluation.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 #include "board/position.h"
 
-// The search keeps the piece arrays once and changes them in place.
+// A search thread keeps the piece arrays once and changes them in place.
 using SearchBoard = PieceArrays;
 
 // Position words 129..132 and 166..188, copied by value at every node.
@@ -36,8 +36,5 @@ static_assert(sizeof(Position) - offsetof(Position, pieceCount) ==
                   sizeof(NodeRecord) - offsetof(NodeRecord, pieceCount),
               "the record's tail mirrors the Position's");
 
-// One per thread: each search thread changes its own in place.
-extern thread_local constinit SearchBoard searchBoard;
-
-// Loads the piece arrays of `pos` into searchBoard and its 27 record words into `node`.
-void loadSearchNode(const Position& pos, NodeRecord& node);
+// Loads the piece arrays of `pos` into `board` and its 27 record words into `node`.
+void loadSearchNode(const Position& pos, SearchBoard& board, NodeRecord& node);

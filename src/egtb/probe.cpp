@@ -3,9 +3,6 @@
 #include "board/position.h"
 #include "egtb/access.h"
 
-thread_local constinit int tbMaterial[10]{};
-thread_local constinit int tbWhiteSquares[17]{};
-thread_local constinit int tbBlackSquares[17]{};
 int tablebasesReady = 0;
 
 namespace {
@@ -50,35 +47,35 @@ int initTablebases(const char* directories, long cacheBytes) {
 
 void closeTablebases() { closeTableFiles(); }
 
-int countTablebaseMaterial(const int32_t* pieceSquare, const int32_t* pieceKind) {
-  for (int& c : tbMaterial) c = 0;
+int countTablebaseMaterial(TablebaseScratch& scratch, const int32_t* pieceSquare, const int32_t* pieceKind) {
+  for (int& c : scratch.material) c = 0;
   int men = 0;
   for (int slot = 1; slot < 32; ++slot) {
     if (slot == 16 || pieceSquare[slot] < 0) continue;
     const int kind = pieceKind[slot];
     if (kind <= KING || kind > BLACK_PAWN) continue;
-    ++tbMaterial[(slot >= 16 ? 5 : 0) + materialClass[kind]];
+    ++scratch.material[(slot >= 16 ? 5 : 0) + materialClass[kind]];
     ++men;
   }
   return men;
 }
 
-void fillTablebasePieces(const int32_t* pieceSquare, const int32_t* pieceKind) {
-  for (int i = 0; i < 17; ++i) tbWhiteSquares[i] = tbBlackSquares[i] = -1;
-  fillSide(pieceSquare, pieceKind, 0, tbWhiteSquares);
-  fillSide(pieceSquare, pieceKind, 16, tbBlackSquares);
+void fillTablebasePieces(TablebaseScratch& scratch, const int32_t* pieceSquare, const int32_t* pieceKind) {
+  for (int i = 0; i < 17; ++i) scratch.whiteSquares[i] = scratch.blackSquares[i] = -1;
+  fillSide(pieceSquare, pieceKind, 0, scratch.whiteSquares);
+  fillSide(pieceSquare, pieceKind, 16, scratch.blackSquares);
 }
 
-int probeTablebase(int side, int epSquare) {
-  int table = findTable(tbMaterial);
+int probeTablebase(const TablebaseScratch& scratch, int side, int epSquare) {
+  int table = findTable(scratch.material);
   if (table == 0) return TB_NO_VALUE;
-  const int* first = tbWhiteSquares;
-  const int* second = tbBlackSquares;
+  const int* first = scratch.whiteSquares;
+  const int* second = scratch.blackSquares;
   int exchanged = 0;
   if (table < 0) {
     table = -table;
-    first = tbBlackSquares;
-    second = tbWhiteSquares;
+    first = scratch.blackSquares;
+    second = scratch.whiteSquares;
     exchanged = 1;
     side = 1 - side;
   }

@@ -52,18 +52,18 @@ constexpr int slot(int whiteSlot) {
 }
 
 template <int Side>
-inline bool on(int whiteSlot, int whiteSquare) {
-  return searchBoard.pieceSquare[slot<Side>(whiteSlot)] == sq<Side>(whiteSquare);
+inline bool on(const SearchBoard& board, int whiteSlot, int whiteSquare) {
+  return board.pieceSquare[slot<Side>(whiteSlot)] == sq<Side>(whiteSquare);
 }
-inline bool occupied(int square) { return searchBoard.board[square] != EMPTY; }
+inline bool occupied(const SearchBoard& board, int square) { return board.board[square] != EMPTY; }
 // Index groups of a board entry: a pawn or knight slot of Side (a promoted pawn stays a pawn).
 template <int Side>
-inline bool pawnIndexOn(int square) {
-  return (searchBoard.board[square] & 0x18) == (0x08 | sideConstants[Side].colourBits);
+inline bool pawnIndexOn(const SearchBoard& board, int square) {
+  return (board.board[square] & 0x18) == (0x08 | sideConstants[Side].colourBits);
 }
 template <int Side>
-inline bool knightIndexOn(int square) {
-  return (searchBoard.board[square] & 0x1E) == (0x06 | sideConstants[Side].colourBits);
+inline bool knightIndexOn(const SearchBoard& board, int square) {
+  return (board.board[square] & 0x1E) == (0x06 | sideConstants[Side].colourBits);
 }
 
 // A home minor shut in: the bishop behind its unmoved pawn with the square ahead taken, or
@@ -120,22 +120,22 @@ constexpr Outpost outposts[] = {
 };
 
 template <int Side>
-int developmentBlocks() {
+int developmentBlocks(const SearchBoard& board) {
   int v = 0;
   for (const BlockedMinor& b : blockedMinors)
-    if (on<Side>(b.piece, b.home) && (b.pawn == NO_SLOT || on<Side>(b.pawn, b.pawnHome)) &&
-        occupied(sq<Side>(b.blocker)))
+    if (on<Side>(board, b.piece, b.home) && (b.pawn == NO_SLOT || on<Side>(board, b.pawn, b.pawnHome)) &&
+        occupied(board, sq<Side>(b.blocker)))
       v -= b.value;
   return v;
 }
 
 template <int Side>
-int earlyQueen(const NodeRecord& node) {
+int earlyQueen(const SearchBoard& board, const NodeRecord& node) {
   constexpr int Other = 1 - Side;
-  const int queen = searchBoard.pieceSquare[slot<Side>(QUEEN_SLOT)];
+  const int queen = board.pieceSquare[slot<Side>(QUEEN_SLOT)];
   if (queen < 0 || sq<Side>(queen) <= H2) return 0;
   int home = 0;
-  for (const Home& h : minorHomes) home += on<Side>(h.piece, h.square);
+  for (const Home& h : minorHomes) home += on<Side>(board, h.piece, h.square);
   return home > EARLY_QUEEN_MINORS_HOME ? -EARLY_QUEEN_PER_PIECE * node.pieceCount[Other] : 0;
 }
 
@@ -150,54 +150,62 @@ int castlingTerm(const NodeRecord& node) {
 }
 
 template <int Side>
-int hemmedRookTerm() {
+int hemmedRookTerm(const SearchBoard& board) {
   int v = 0;
   for (const HemmedRook& h : hemmedRooks) {
-    if (!on<Side>(h.rook, h.corner[0]) && !on<Side>(h.rook, h.corner[1])) continue;
-    v -= HEMMED_ROOK * (on<Side>(KING_SLOT, h.kingSquare[0]) + on<Side>(KING_SLOT, h.kingSquare[1]));
-    for (const Home& b : h.blockers) v -= HEMMED_ROOK * on<Side>(b.piece, b.square);
+    if (!on<Side>(board, h.rook, h.corner[0]) && !on<Side>(board, h.rook, h.corner[1])) continue;
+    v -= HEMMED_ROOK * (on<Side>(board, KING_SLOT, h.kingSquare[0]) + on<Side>(board, KING_SLOT, h.kingSquare[1]));
+    for (const Home& b : h.blockers) v -= HEMMED_ROOK * on<Side>(board, b.piece, b.square);
   }
   return v;
 }
 
 template <int Side>
-int fianchettoTerm() {
-  const int king = searchBoard.pieceSquare[slot<Side>(KING_SLOT)];
-  return on<Side>(LIGHT_BISHOP, G2) && pawnIndexOn<Side>(sq<Side>(G3)) && squareDistance[king][sq<Side>(G2)] == 1
+int fianchettoTerm(const SearchBoard& board) {
+  const int king = board.pieceSquare[slot<Side>(KING_SLOT)];
+  return on<Side>(board, LIGHT_BISHOP, G2) && pawnIndexOn<Side>(board, sq<Side>(G3)) &&
+                 squareDistance[king][sq<Side>(G2)] == 1
              ? FIANCHETTO
              : 0;
 }
 
 template <int Side>
-int bishopBeforePawnTerm() {
+int bishopBeforePawnTerm(const SearchBoard& board) {
   int v = 0;
   for (const BishopBeforePawn& b : bishopsBeforePawns)
-    if (on<Side>(b.bishop, b.square) && on<Side>(b.pawn, b.pawnHome)) v -= BISHOP_BEFORE_CENTRE_PAWN;
+    if (on<Side>(board, b.bishop, b.square) && on<Side>(board, b.pawn, b.pawnHome)) v -= BISHOP_BEFORE_CENTRE_PAWN;
   return v;
 }
 
 template <int Side>
-int outpostTerm() {
+int outpostTerm(const SearchBoard& board) {
   constexpr int Other = 1 - Side;
   int v = 0;
   for (const Outpost& o : outposts) {
-    if (!knightIndexOn<Side>(sq<Side>(o.square))) continue;
-    if (!pawnIndexOn<Side>(sq<Side>(o.support[0])) && !pawnIndexOn<Side>(sq<Side>(o.support[1]))) continue;
+    if (!knightIndexOn<Side>(board, sq<Side>(o.square))) continue;
+    if (!pawnIndexOn<Side>(board, sq<Side>(o.support[0])) && !pawnIndexOn<Side>(board, sq<Side>(o.support[1])))
+      continue;
     bool chased = false;
-    for (int i = 0; i < o.freeCount; ++i) chased = chased || pawnIndexOn<Other>(sq<Side>(o.enemyPawnFree[i]));
+    for (int i = 0; i < o.freeCount; ++i) chased = chased || pawnIndexOn<Other>(board, sq<Side>(o.enemyPawnFree[i]));
     if (!chased) v += o.value;
   }
   return v;
 }
 
 template <int Side>
-int openingPatterns(const NodeRecord& node) {
-  return castlingTerm<Side>(node) + hemmedRookTerm<Side>() + fianchettoTerm<Side>() + bishopBeforePawnTerm<Side>() +
-         outpostTerm<Side>();
+int openingPatterns(const SearchBoard& board, const NodeRecord& node) {
+  return castlingTerm<Side>(node) + hemmedRookTerm<Side>(board) + fianchettoTerm<Side>(board) +
+         bishopBeforePawnTerm<Side>(board) + outpostTerm<Side>(board);
 }
 
 }  // namespace
 
-int developmentBlockTerms(const NodeRecord&) { return developmentBlocks<WHITE>() - developmentBlocks<BLACK>(); }
-int earlyQueenTerm(const NodeRecord& node) { return earlyQueen<WHITE>(node) - earlyQueen<BLACK>(node); }
-int openingPatternTerms(const NodeRecord& node) { return openingPatterns<WHITE>(node) - openingPatterns<BLACK>(node); }
+int developmentBlockTerms(const SearchBoard& board, const NodeRecord&) {
+  return developmentBlocks<WHITE>(board) - developmentBlocks<BLACK>(board);
+}
+int earlyQueenTerm(const SearchBoard& board, const NodeRecord& node) {
+  return earlyQueen<WHITE>(board, node) - earlyQueen<BLACK>(board, node);
+}
+int openingPatternTerms(const SearchBoard& board, const NodeRecord& node) {
+  return openingPatterns<WHITE>(board, node) - openingPatterns<BLACK>(board, node);
+}

@@ -11,7 +11,8 @@ struct EndgameScores {
 };
 
 // Phase-3 terms in their fixed order, given the leading passers (0 = none) and the side to move.
-void applyEndgameTerms(const NodeRecord& node, int side, int whitePasser, int blackPasser, EndgameScores& scores);
+void applyEndgameTerms(const SearchBoard& board, const NodeRecord& node, int side, int whitePasser, int blackPasser,
+                       EndgameScores& scores);
 
 // White-view value of a position without pawns and with at most four pieces.
-int evaluatePawnlessEnding(const NodeRecord& node);
+int evaluatePawnlessEnding(const SearchBoard& board, const NodeRecord& node);

@@ -12,7 +12,7 @@
 
 namespace {
 
-inline bool present(int slot) { return searchBoard.pieceSquare[slot] >= 0; }
+inline bool present(const SearchBoard& board, int slot) { return board.pieceSquare[slot] >= 0; }
 
 // Ahead in material with no bad pawns: trading pieces helps, trading own pawns does not.
 template <int Side>
@@ -27,36 +27,37 @@ int tradeDownTerm(const NodeRecord& node, int material, int pawns) {
 
 // True when Side, without pawns, has too little left to win.
 template <int Side>
-bool cannotWin(const NodeRecord& node) {
+bool cannotWin(const SearchBoard& board, const NodeRecord& node) {
   if (node.pawnCount[Side] != 0 || node.pieceCount[Side] > 2) return false;
   const int base = sideConstants[Side].firstSlot;
   if (node.pieceCount[Side] == 0) return true;
-  if (present(base + 6) && present(base + 7)) return true;
+  if (present(board, base + 6) && present(board, base + 7)) return true;
   return node.pieceCount[Side] == 1 &&
-         (present(base + 4) != present(base + 5) || present(base + 6) != present(base + 7));
+         (present(board, base + 4) != present(board, base + 5) || present(board, base + 6) != present(board, base + 7));
 }
 
 }  // namespace
 
-int evaluate(int side, NodeRecord& node) {
+int evaluate(const SearchBoard& board, PawnCacheUse& cache, int side, NodeRecord& node) {
   int material = node.materialBalance;
   int placement = node.pieceSquareBalance;
   int positional = 0;
-  const int phase = computePhase(node);
+  const int phase = computePhase(board, node);
 
   // Positional terms by phase, in their fixed order.
-  if (phase == PHASE_OPENING) positional += developmentBlockTerms(node);
-  if (phase <= PHASE_MIDDLEGAME) placement += earlyQueenTerm(node);
-  if (phase <= PHASE_LATE_MIDDLEGAME) positional += openingPatternTerms(node);
+  if (phase == PHASE_OPENING) positional += developmentBlockTerms(board, node);
+  if (phase <= PHASE_MIDDLEGAME) placement += earlyQueenTerm(board, node);
+  if (phase <= PHASE_LATE_MIDDLEGAME) positional += openingPatternTerms(board, node);
   if (phase <= PHASE_ENDGAME) {
-    positional += trappedPieceTerms(node);
-    if (phase <= PHASE_LATE_MIDDLEGAME) positional += kingSafetyTerms(node);
+    positional += trappedPieceTerms(board, node);
+    if (phase <= PHASE_LATE_MIDDLEGAME) positional += kingSafetyTerms(board, node);
   }
-  if (phase >= PHASE_MIDDLEGAME && phase <= PHASE_ENDGAME) positional += pieceCoordinationTerms(node);
-  if (phase == PHASE_LATE_MIDDLEGAME || phase == PHASE_ENDGAME) positional += lateMiddlegameTerms(node);
+  if (phase >= PHASE_MIDDLEGAME && phase <= PHASE_ENDGAME) positional += pieceCoordinationTerms(board, node);
+  if (phase == PHASE_LATE_MIDDLEGAME || phase == PHASE_ENDGAME) positional += lateMiddlegameTerms(board, node);
 
   int whitePasser = 0, blackPasser = 0;
-  int pawns = phase != PHASE_PAWNLESS_ENDING ? evaluatePawnStructure(node, side, whitePasser, blackPasser) : 0;
+  int pawns =
+      phase != PHASE_PAWNLESS_ENDING ? evaluatePawnStructure(board, cache, node, side, whitePasser, blackPasser) : 0;
 
   positional += tradeDownTerm<WHITE>(node, material, pawns) + tradeDownTerm<BLACK>(node, material, pawns);
   positional += 32 * (node.tallyWhite - node.tallyBlack);
@@ -65,7 +66,7 @@ int evaluate(int side, NodeRecord& node) {
   switch (phase) {
     case PHASE_ENDGAME: {
       EndgameScores scores{material, pawns, positional};
-      applyEndgameTerms(node, side, whitePasser, blackPasser, scores);
+      applyEndgameTerms(board, node, side, whitePasser, blackPasser, scores);
       material = scores.material;
       pawns = scores.pawns;
       positional = scores.positional;
@@ -73,13 +74,13 @@ int evaluate(int side, NodeRecord& node) {
       break;
     }
     case PHASE_PAWN_ENDING: v = material + 5 * (pawns + positional + placement) / 4; break;
-    case PHASE_PAWNLESS_ENDING: v = evaluatePawnlessEnding(node); break;
+    case PHASE_PAWNLESS_ENDING: v = evaluatePawnlessEnding(board, node); break;
     default: v = material + 5 * (pawns + pawns / 4 + positional + placement + placement / 4) / 4; break;
   }
 
   const int draw = whiteDrawValue();
-  if (cannotWin<WHITE>(node) && v > draw) v = draw;
-  if (cannotWin<BLACK>(node) && v < draw) v = draw;
+  if (cannotWin<WHITE>(board, node) && v > draw) v = draw;
+  if (cannotWin<BLACK>(board, node) && v < draw) v = draw;
 
   // Keep out of the mate range: a heap of promoted queens is still no mate.
   v = clampStaticScore(v);

@@ -38,34 +38,34 @@ constexpr int F2 = 13, G2 = 14, H2 = 15, G3 = 22;
 constexpr SlotOnSquare fianchettoShelter[] = {
     {FIRST_PAWN_SLOT + 5, F2}, {FIRST_PAWN_SLOT + 6, G3}, {FIRST_PAWN_SLOT + 7, H2}, {5, G2}};
 
-inline int squareOf(int slot) { return searchBoard.pieceSquare[slot]; }
-inline bool present(int slot) { return squareOf(slot) >= 0; }
+inline int squareOf(const SearchBoard& board, int slot) { return board.pieceSquare[slot]; }
+inline bool present(const SearchBoard& board, int slot) { return squareOf(board, slot) >= 0; }
 
 // True when the three pawns of a wing are all there and two neighbours share a rank.
-inline bool shieldIntact(int base, const int (&wing)[3]) {
+inline bool shieldIntact(const SearchBoard& board, int base, const int (&wing)[3]) {
   for (int slot : wing)
-    if (!present(base + slot)) return false;
-  const int a = rankOf(squareOf(base + wing[0])), b = rankOf(squareOf(base + wing[1])),
-            c = rankOf(squareOf(base + wing[2]));
+    if (!present(board, base + slot)) return false;
+  const int a = rankOf(squareOf(board, base + wing[0])), b = rankOf(squareOf(board, base + wing[1])),
+            c = rankOf(squareOf(board, base + wing[2]));
   return a == b || b == c;
 }
 
 template <int Side>
-bool fianchettoShelters() {
+bool fianchettoShelters(const SearchBoard& board) {
   const int base = sideConstants[Side].firstSlot;
   for (const SlotOnSquare& p : fianchettoShelter)
-    if (squareOf(base + p.slot) != relativeSquare<Side>(p.square)) return false;
+    if (squareOf(board, base + p.slot) != relativeSquare<Side>(p.square)) return false;
   return true;
 }
 
 // What the weaknesses of Side's king cost Side (positive is bad for Side).
 template <int Side>
-int shelterPenalty(const NodeRecord& node) {
+int shelterPenalty(const SearchBoard& board, const NodeRecord& node) {
   constexpr int Other = 1 - Side;
   const int base = sideConstants[Side].firstSlot, enemy = sideConstants[Other].firstSlot;
-  if (node.nonPawnMaterial[Other] <= ATTACK_MATERIAL_GATE && !present(enemy + QUEEN_SLOT)) return 0;
+  if (node.nonPawnMaterial[Other] <= ATTACK_MATERIAL_GATE && !present(board, enemy + QUEEN_SLOT)) return 0;
 
-  const int king = squareOf(base);
+  const int king = squareOf(board, base);
   const int kingFile = fileOf(king);
   const int zone = kingFile == 0 ? king + 1 : kingFile == 7 ? king - 1 : king;
   int penalty = 0;
@@ -77,7 +77,7 @@ int shelterPenalty(const NodeRecord& node) {
     if (pawnFiles & (1 << fileOf(square))) continue;
     int heavy = 0;
     for (int s = square + toward; s >= 0 && s < 64 && heavy < OPEN_FILE_HEAVY_COUNT; s += toward) {
-      const int entry = searchBoard.board[s];
+      const int entry = board.board[s];
       if (entry >= enemy + QUEEN_SLOT && entry <= enemy + LAST_ROOK_SLOT) ++heavy;
     }
     penalty += OPEN_FILE_PENALTY + OPEN_FILE_HEAVY_PENALTY * heavy;
@@ -85,33 +85,35 @@ int shelterPenalty(const NodeRecord& node) {
 
   penalty += OFF_HOME_RANK_PENALTY * rankOf(relativeSquare<Side>(king));
 
-  if (present(base + QUEEN_SLOT)) {
-    const int queenFile = fileOf(squareOf(base + QUEEN_SLOT));
+  if (present(board, base + QUEEN_SLOT)) {
+    const int queenFile = fileOf(squareOf(board, base + QUEEN_SLOT));
     if (kingFile > 4 && queenFile < 2) penalty += FAR_QUEEN_PENALTY;
     if (kingFile <= 2 && queenFile > 5) penalty += FAR_QUEEN_PENALTY;
   }
 
-  const bool sheltered = fileOf(zone) >= 4 ? shieldIntact(base, kingsideShield) || fianchettoShelters<Side>()
-                                           : shieldIntact(base, queensideShield);
+  const bool sheltered = fileOf(zone) >= 4
+                             ? shieldIntact(board, base, kingsideShield) || fianchettoShelters<Side>(board)
+                             : shieldIntact(board, base, queensideShield);
   if (!sheltered) penalty += SHIELD_PENALTY;
   return penalty;
 }
 
 // Closeness of Side's queen, rooks, bishops and knights to the enemy king.
 template <int Side>
-int tropism() {
+int tropism(const SearchBoard& board) {
   constexpr int Other = 1 - Side;
   const int base = sideConstants[Side].firstSlot;
-  const int king = squareOf(sideConstants[Other].kingSlot);
-  int sum = present(base + QUEEN_SLOT) ? tropismQueen[squareDistance[squareOf(base + QUEEN_SLOT)][king]] : 0;
+  const int king = squareOf(board, sideConstants[Other].kingSlot);
+  int sum =
+      present(board, base + QUEEN_SLOT) ? tropismQueen[squareDistance[squareOf(board, base + QUEEN_SLOT)][king]] : 0;
   for (int slot : tropismSlots)
-    if (present(base + slot)) sum += tropismPiece[squareDistance[squareOf(base + slot)][king]];
+    if (present(board, base + slot)) sum += tropismPiece[squareDistance[squareOf(board, base + slot)][king]];
   return sum;
 }
 
 }  // namespace
 
-int kingSafetyTerms(const NodeRecord& node) {
-  return shelterPenalty<BLACK>(node) - shelterPenalty<WHITE>(node) +
-         TROPISM_WEIGHT * (tropism<WHITE>() - tropism<BLACK>());
+int kingSafetyTerms(const SearchBoard& board, const NodeRecord& node) {
+  return shelterPenalty<BLACK>(board, node) - shelterPenalty<WHITE>(board, node) +
+         TROPISM_WEIGHT * (tropism<WHITE>(board) - tropism<BLACK>(board));
 }

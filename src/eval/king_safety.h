@@ -4,4 +4,4 @@
 #include "board/node.h"
 
 // Shelter and tropism, from White's view, for the positional accumulator W (phases 0 to 2).
-int kingSafetyTerms(const NodeRecord& node);
+int kingSafetyTerms(const SearchBoard& board, const NodeRecord& node);

@@ -4,9 +4,7 @@
 #include <cstring>
 
 PawnCache pawnCache = {nullptr, 0};
-thread_local constinit PawnCache* threadPawnCache = &pawnCache;
 std::atomic<uint32_t> pawnCacheClears{0};
-thread_local constinit PawnCacheCounters pawnCacheCounters = {0, 0};
 
 namespace {
 
@@ -99,10 +97,10 @@ void clearPawnCache() {
   clearOwnPawnCache(pawnCache);
 }
 
-bool probePawnCache(const PawnProbe& p, PawnCacheResult& result) {
-  const PawnCache& cache = *threadPawnCache;
+bool probePawnCache(PawnCacheUse& use, const PawnProbe& p, PawnCacheResult& result) {
+  const PawnCache& cache = *use.cache;
   if (!cache.entry) return false;
-  ++pawnCacheCounters.probes;
+  ++use.counters.probes;
   const uint32_t own = ownIndex(p, cache.mask);
   const PawnCacheEntry* e = &cache.entry[own];
   if (entryLock(*e) != p.lock) {
@@ -116,14 +114,14 @@ bool probePawnCache(const PawnProbe& p, PawnCacheResult& result) {
     e = &partner;
   }
   if (!serves(*e, p)) return false;
-  ++pawnCacheCounters.hits;
+  ++use.counters.hits;
   const PawnCacheRecord r = unpackPawnEntry(*e);
   result = {r.score, r.whitePasser, r.blackPasser};
   return true;
 }
 
-void storePawnCache(const PawnProbe& p, const PawnCacheResult& result) {
-  const PawnCache& cache = *threadPawnCache;
+void storePawnCache(const PawnCacheUse& use, const PawnProbe& p, const PawnCacheResult& result) {
+  const PawnCache& cache = *use.cache;
   if (!cache.entry) return;
   cache.entry[ownIndex(p, cache.mask)] =
       packPawnEntry({p.lock, result.score, p.whiteKing, p.blackKing, countByte(p.whitePieces, p.blackPieces),

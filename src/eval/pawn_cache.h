@@ -18,17 +18,22 @@ struct PawnCache {
   uint32_t mask;          // entries - 1
 };
 extern PawnCache pawnCache;  // allocated with the transposition table; the main search thread's
-// The cache the thread's probes use: pawnCache, or a helper search thread's own.
-extern thread_local constinit PawnCache* threadPawnCache;
 // Counts the clears of pawnCache: a helper clears its own cache when it sees a new count.
 extern std::atomic<uint32_t> pawnCacheClears;
 
-// Probe and hit counts since start-up; one per search thread.
+// Probe and hit counts since start-up.
 struct PawnCacheCounters {
   uint64_t probes;
   uint64_t hits;
 };
-extern thread_local constinit PawnCacheCounters pawnCacheCounters;
+
+// What one search thread's evaluations use of the pawn cache: the cache its probes read and
+// write (pawnCache for the main search, a helper's own otherwise) and their counts. Owned by
+// that thread.
+struct PawnCacheUse {
+  PawnCache* cache;
+  PawnCacheCounters counters;
+};
 
 // The fields of an entry, unpacked.
 struct PawnCacheRecord {
@@ -69,6 +74,6 @@ struct PawnCacheResult {
 
 // Looks the probe up in its own entry, or in the partner entry of the other side to
 // move when both sides keep pieces; true and the stored result when an entry serves it.
-bool probePawnCache(const PawnProbe& probe, PawnCacheResult& result);
+bool probePawnCache(PawnCacheUse& use, const PawnProbe& probe, PawnCacheResult& result);
 // Writes the probe's own entry, replacing whatever it held.
-void storePawnCache(const PawnProbe& probe, const PawnCacheResult& result);
+void storePawnCache(const PawnCacheUse& use, const PawnProbe& probe, const PawnCacheResult& result);

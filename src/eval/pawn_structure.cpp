@@ -25,7 +25,7 @@ constexpr int KING_IN_FRONT = 335;     // the stronger king two ranks in front o
 constexpr int PROXIMITY_PER_RANK = 2;  // kings near the leading passers, scaled by its rank
 constexpr int FEW_PIECES = 2;          // at most this many pieces: king proximity counts
 
-inline int kingSquare(int side) { return searchBoard.pieceSquare[sideConstants[side].kingSlot]; }
+inline int kingSquare(const SearchBoard& board, int side) { return board.pieceSquare[sideConstants[side].kingSlot]; }
 
 // One side's pawns by file, in that side's relative ranks; 0 where it has no pawn.
 struct PawnFiles {
@@ -36,12 +36,12 @@ struct PawnFiles {
 };
 
 template <int Side>
-PawnFiles pawnFiles() {
+PawnFiles pawnFiles(const SearchBoard& board) {
   const SideConstants& c = sideConstants[Side];
   PawnFiles p{};
   for (int slot = c.firstSlot + 8; slot < c.firstSlot + 16; ++slot) {
-    const int sq = searchBoard.pieceSquare[slot];
-    if (sq < 0 || searchBoard.pieceKind[slot] != c.pawnKind) continue;
+    const int sq = board.pieceSquare[slot];
+    if (sq < 0 || board.pieceKind[slot] != c.pawnKind) continue;
     const int f = fileOf(sq), r = relativeRank(Side, sq);
     if (p.front[f] == 0) ++p.files;
     if (r > p.front[f]) p.front[f] = r;
@@ -102,7 +102,8 @@ struct Passers {
 };
 
 template <int Side>
-Passers passedPawns(const PawnFiles& own, const PawnFiles& opp, const NodeRecord& node, int side) {
+Passers passedPawns(const SearchBoard& board, const PawnFiles& own, const PawnFiles& opp, const NodeRecord& node,
+                    int side) {
   constexpr int Other = 1 - Side;
   const bool defenderHasPieces = node.pieceCount[Other] > 0;
   const int tempo = side == Other ? 1 : 0;
@@ -111,7 +112,7 @@ Passers passedPawns(const PawnFiles& own, const PawnFiles& opp, const NodeRecord
   for (int f = 0; f <= 8; ++f) {
     if (f < 8 && isPassed(own, opp, f)) {
       const int r = own.front[f];
-      if (!defenderHasPieces && outsidePawnSquare<Side>(kingSquare(Other), r, f, tempo))
+      if (!defenderHasPieces && outsidePawnSquare<Side>(kingSquare(board, Other), r, f, tempo))
         out.score += UNSTOPPABLE_PER_RANK * r;
       else out.score += f == 0 || f == 7 ? EDGE_PASSED_PAWN_BONUS[r] : PASSED_PAWN_BONUS[r];
       if (r >= leaderRank) leaderRank = r, leaderFile = f;
@@ -133,13 +134,13 @@ struct LonePawn {
 };
 
 template <int Side>
-LonePawn lonePawnEnding(int side) {
+LonePawn lonePawnEnding(const SearchBoard& board, int side) {
   constexpr int Other = 1 - Side;
   const int first = sideConstants[Side].firstSlot + 8;
   int p = -1;
-  for (int slot = first; slot < first + 8 && p < 0; ++slot) p = searchBoard.pieceSquare[slot];
+  for (int slot = first; slot < first + 8 && p < 0; ++slot) p = board.pieceSquare[slot];
   const int r = relativeRank(Side, p);
-  const int attacker = kingSquare(Side), defender = kingSquare(Other);
+  const int attacker = kingSquare(board, Side), defender = kingSquare(board, Other);
   const int defenderToMove = side == Other ? 1 : 0;
   if (outsidePawnSquare<Side>(defender, r, fileOf(p), defenderToMove))
     return {true, LONE_PAWN_WIN_PER_RANK * r + LONE_PAWN_WIN};
@@ -155,55 +156,56 @@ LonePawn lonePawnEnding(int side) {
 
 // Kings near a leading passer: its own king helps, the enemy king stops it.
 template <int Side>
-int kingProximity(int passer) {
+int kingProximity(const SearchBoard& board, int passer) {
   constexpr int Other = 1 - Side;
   if (passer == 0) return 0;
   return PROXIMITY_PER_RANK * relativeRank(Side, passer) *
-         (squareDistance[kingSquare(Other)][passer] - squareDistance[kingSquare(Side)][passer]);
+         (squareDistance[kingSquare(board, Other)][passer] - squareDistance[kingSquare(board, Side)][passer]);
 }
 
 }  // namespace
 
-int evaluatePawnStructure(const NodeRecord& node, int side, int& whitePasser, int& blackPasser) {
+int evaluatePawnStructure(const SearchBoard& board, PawnCacheUse& cache, const NodeRecord& node, int side,
+                          int& whitePasser, int& blackPasser) {
   const PawnProbe probe{node.pawnHashIndex,
                         uint64_t(uint32_t(node.pawnHashLock[0])) | uint64_t(uint32_t(node.pawnHashLock[1])) << 32,
                         side,
-                        kingSquare(WHITE),
-                        kingSquare(BLACK),
+                        kingSquare(board, WHITE),
+                        kingSquare(board, BLACK),
                         node.pieceCount[WHITE],
                         node.pieceCount[BLACK]};
   PawnCacheResult cached;
-  if (probePawnCache(probe, cached)) {
+  if (probePawnCache(cache, probe, cached)) {
     whitePasser = cached.whitePasser;
     blackPasser = cached.blackPasser;
     return cached.score;
   }
 
-  const PawnFiles white = pawnFiles<WHITE>(), black = pawnFiles<BLACK>();
+  const PawnFiles white = pawnFiles<WHITE>(board), black = pawnFiles<BLACK>(board);
   int p = BACKWARD_PAWN * (backwardPawns(black, white) - backwardPawns(white, black)) +
           DOUBLED_PAWN * ((black.pawns - black.files) - (white.pawns - white.files)) +
           PAWN_FILE_WEIGHT * pawnFileTable[(node.pawnFileMask[WHITE] << 8) | node.pawnFileMask[BLACK]];
 
-  const Passers whitePassers = passedPawns<WHITE>(white, black, node, side);
-  const Passers blackPassers = passedPawns<BLACK>(black, white, node, side);
+  const Passers whitePassers = passedPawns<WHITE>(board, white, black, node, side);
+  const Passers blackPassers = passedPawns<BLACK>(board, black, white, node, side);
   p += whitePassers.score - blackPassers.score;
 
   if (node.phase == PHASE_PAWN_ENDING) {
     if (node.pawnCount[WHITE] == 1 && node.pawnCount[BLACK] == 0) {
-      const LonePawn lone = lonePawnEnding<WHITE>(side);
+      const LonePawn lone = lonePawnEnding<WHITE>(board, side);
       if (lone.won) return lone.score;
       p += lone.score;
     } else if (node.pawnCount[BLACK] == 1 && node.pawnCount[WHITE] == 0) {
-      const LonePawn lone = lonePawnEnding<BLACK>(side);
+      const LonePawn lone = lonePawnEnding<BLACK>(board, side);
       if (lone.won) return -lone.score;
       p -= lone.score;
     }
   }
 
   if (node.pieceCount[WHITE] <= FEW_PIECES || node.pieceCount[BLACK] <= FEW_PIECES)
-    p += kingProximity<WHITE>(whitePassers.leader) - kingProximity<BLACK>(blackPassers.leader);
+    p += kingProximity<WHITE>(board, whitePassers.leader) - kingProximity<BLACK>(board, blackPassers.leader);
 
-  storePawnCache(probe, {p, whitePassers.leader, blackPassers.leader});
+  storePawnCache(cache, probe, {p, whitePassers.leader, blackPassers.leader});
   whitePasser = whitePassers.leader;
   blackPasser = blackPassers.leader;
   return p;

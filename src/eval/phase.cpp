@@ -32,7 +32,7 @@ int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* c
   return phase;
 }
 
-int computePhase(NodeRecord& node) {
-  node.phase = phaseFromWords(node.phase, searchBoard.pieceSquare, node.castling, node.pieceCount, node.pawnCount);
+int computePhase(const SearchBoard& board, NodeRecord& node) {
+  node.phase = phaseFromWords(node.phase, board.pieceSquare, node.castling, node.pieceCount, node.pawnCount);
   return node.phase;
 }

@@ -17,5 +17,5 @@ enum GamePhase : int {
 int phaseFromWords(int storedPhase, const int32_t* pieceSquare, const int32_t* castling, const int32_t* pieceCount,
                    const int32_t* pawnCount);
 
-// Phase of the search's current node (shared searchBoard plus the record); stored into node.phase.
-int computePhase(NodeRecord& node);
+// Phase of the node on `board` and its record; stored into node.phase.
+int computePhase(const SearchBoard& board, NodeRecord& node);

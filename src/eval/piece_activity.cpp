@@ -116,9 +116,9 @@ constexpr Trap ROOK_BISHOP_TRAPS[] = {
 };
 // clang-format on
 
-inline int entryAt(int square) { return searchBoard.board[square]; }
-inline int squareOf(int slot) { return searchBoard.pieceSquare[slot]; }
-inline bool present(int slot) { return squareOf(slot) >= 0; }
+inline int entryAt(const SearchBoard& board, int square) { return board.board[square]; }
+inline int squareOf(const SearchBoard& board, int slot) { return board.pieceSquare[slot]; }
+inline bool present(const SearchBoard& board, int slot) { return squareOf(board, slot) >= 0; }
 
 template <int Side>
 constexpr int sign() {
@@ -132,20 +132,20 @@ inline bool isEnemy(int entry) {
 }
 
 template <int Side>
-bool holds(const SquareTest& t) {
+bool holds(const SearchBoard& board, const SquareTest& t) {
   const int square = Side == WHITE ? t.square : t.square ^ RANK_MIRROR;
   const int pattern = Side == WHITE ? t.pattern : t.pattern ^ COLOUR_BIT;
-  return (entryAt(square) & t.mask) == pattern;
+  return (entryAt(board, square) & t.mask) == pattern;
 }
 
 template <int Side>
-bool holds(const Trap& trap) {
+bool holds(const SearchBoard& board, const Trap& trap) {
   for (const AnyOf& clause : trap.all) {
     if (clause.tests[0].square < 0) break;
     bool any = false;
     for (const SquareTest& t : clause.tests) {
       if (t.square < 0) break;
-      if (holds<Side>(t)) {
+      if (holds<Side>(board, t)) {
         any = true;
         break;
       }
@@ -165,9 +165,9 @@ constexpr uint64_t anchorSquares(const Trap (&table)[N]) {
 
 // True when one of Side's slots first..last stands on an anchor square.
 template <int Side>
-bool onAnchor(uint64_t anchors, int first, int last) {
+bool onAnchor(const SearchBoard& board, uint64_t anchors, int first, int last) {
   for (int slot = first; slot <= last; ++slot) {
-    const int square = squareOf(slot);
+    const int square = squareOf(board, slot);
     if (square >= 0 && (anchors >> (Side == WHITE ? square : square ^ RANK_MIRROR) & 1)) return true;
   }
   return false;
@@ -176,12 +176,12 @@ bool onAnchor(uint64_t anchors, int first, int last) {
 // How many of the table's traps hold for Side's pieces; the table is walked only when one
 // of the slots its traps start from (first..last) stands on one of their squares.
 template <int Side, const auto& Table>
-int countTraps(int firstSlot, int lastSlot) {
+int countTraps(const SearchBoard& board, int firstSlot, int lastSlot) {
   constexpr int base = sideConstants[Side].firstSlot;
   constexpr uint64_t anchors = anchorSquares(Table);
-  if (!onAnchor<Side>(anchors, base + firstSlot, base + lastSlot)) return 0;
+  if (!onAnchor<Side>(board, anchors, base + firstSlot, base + lastSlot)) return 0;
   int count = 0;
-  for (const Trap& trap : Table) count += holds<Side>(trap);
+  for (const Trap& trap : Table) count += holds<Side>(board, trap);
   return count;
 }
 
@@ -219,12 +219,12 @@ constexpr LineTable<8> NEIGHBOURS = buildLines(AROUND_FILES, AROUND_RANKS);
 // Eight less the usable squares along four lines: an empty neighbour counts, and the
 // square beyond it too when it exists and holds no enemy man.
 template <int Side>
-int roomCount(const LineTable<4>& table, int square) {
+int roomCount(const SearchBoard& board, const LineTable<4>& table, int square) {
   int count = ROOM_START;
   for (const Line& line : table.lines[square]) {
-    if (line.next < 0 || entryAt(line.next) != EMPTY) continue;
+    if (line.next < 0 || entryAt(board, line.next) != EMPTY) continue;
     --count;
-    if (line.beyond >= 0 && !isEnemy<Side>(entryAt(line.beyond))) --count;
+    if (line.beyond >= 0 && !isEnemy<Side>(entryAt(board, line.beyond))) --count;
   }
   return count;
 }
@@ -232,84 +232,91 @@ int roomCount(const LineTable<4>& table, int square) {
 // A queen with at most two neighbours free of enemy men (off-board neighbours count as
 // taken).
 template <int Side>
-bool queenShortOfRoom(int square) {
+bool queenShortOfRoom(const SearchBoard& board, int square) {
   int free = 0;
-  for (const Line& line : NEIGHBOURS.lines[square]) free += line.next >= 0 && !isEnemy<Side>(entryAt(line.next));
+  for (const Line& line : NEIGHBOURS.lines[square]) free += line.next >= 0 && !isEnemy<Side>(entryAt(board, line.next));
   return 8 - free > ROOM_LIMIT;
 }
 
 // Trapped pieces, pawnless files and room of Side's pieces, from White's view.
 template <int Side>
-int trappedPieces(bool pawnlessFilesCount, int pawnFiles) {
+int trappedPieces(const SearchBoard& board, bool pawnlessFilesCount, int pawnFiles) {
   constexpr int base = sideConstants[Side].firstSlot;
-  int score = -TRAPPED_BISHOP * countTraps<Side, BISHOP_TRAPS>(BISHOP_C_SLOT, BISHOP_F_SLOT) -
-              TRAPPED_KNIGHT * countTraps<Side, KNIGHT_TRAPS>(KNIGHT_B_SLOT, KNIGHT_G_SLOT) -
-              ROOK_SHUT_BY_KNIGHT * countTraps<Side, ROOK_KNIGHT_TRAPS>(ROOK_A_SLOT, ROOK_H_SLOT);
+  int score = -TRAPPED_BISHOP * countTraps<Side, BISHOP_TRAPS>(board, BISHOP_C_SLOT, BISHOP_F_SLOT) -
+              TRAPPED_KNIGHT * countTraps<Side, KNIGHT_TRAPS>(board, KNIGHT_B_SLOT, KNIGHT_G_SLOT) -
+              ROOK_SHUT_BY_KNIGHT * countTraps<Side, ROOK_KNIGHT_TRAPS>(board, ROOK_A_SLOT, ROOK_H_SLOT);
 
   if (pawnlessFilesCount) {
     for (int slot : {base + ROOK_H_SLOT, base + ROOK_A_SLOT})
-      if (present(slot) && !(pawnFiles >> fileOf(squareOf(slot)) & 1)) score += ROOK_ON_PAWNLESS_FILE;
-    if (present(base + QUEEN_SLOT) && !(pawnFiles >> fileOf(squareOf(base + QUEEN_SLOT)) & 1))
+      if (present(board, slot) && !(pawnFiles >> fileOf(squareOf(board, slot)) & 1)) score += ROOK_ON_PAWNLESS_FILE;
+    if (present(board, base + QUEEN_SLOT) && !(pawnFiles >> fileOf(squareOf(board, base + QUEEN_SLOT)) & 1))
       score += QUEEN_ON_PAWNLESS_FILE;
   }
 
-  if (present(base + QUEEN_SLOT) && queenShortOfRoom<Side>(squareOf(base + QUEEN_SLOT))) score -= QUEEN_SHORT_OF_ROOM;
+  if (present(board, base + QUEEN_SLOT) && queenShortOfRoom<Side>(board, squareOf(board, base + QUEEN_SLOT)))
+    score -= QUEEN_SHORT_OF_ROOM;
 
   // A rook on its home rank is never short of room.
   for (int slot : {base + ROOK_H_SLOT, base + ROOK_A_SLOT}) {
-    const int square = squareOf(slot);
+    const int square = squareOf(board, slot);
     if (square >= 0 && rankOf(square) != sideConstants[Side].homeRank &&
-        roomCount<Side>(STRAIGHT_LINES, square) > ROOM_LIMIT)
+        roomCount<Side>(board, STRAIGHT_LINES, square) > ROOM_LIMIT)
       score -= ROOK_SHORT_OF_ROOM;
   }
   for (int slot : {base + BISHOP_F_SLOT, base + BISHOP_C_SLOT})
-    if (present(slot) && roomCount<Side>(DIAGONAL_LINES, squareOf(slot)) > ROOM_LIMIT) score -= BISHOP_SHORT_OF_ROOM;
+    if (present(board, slot) && roomCount<Side>(board, DIAGONAL_LINES, squareOf(board, slot)) > ROOM_LIMIT)
+      score -= BISHOP_SHORT_OF_ROOM;
 
   return sign<Side>() * score;
 }
 
 // Connected rooks and the bishop pair of Side, from White's view.
 template <int Side>
-int coordination() {
+int coordination(const SearchBoard& board) {
   constexpr int base = sideConstants[Side].firstSlot;
   int score = 0;
-  const int from = squareOf(base + ROOK_A_SLOT), to = squareOf(base + ROOK_H_SLOT);
+  const int from = squareOf(board, base + ROOK_A_SLOT), to = squareOf(board, base + ROOK_H_SLOT);
   if (from >= 0 && to >= 0) {
     const int step = lineStep[from][to];
     if (stepKind[std::abs(step)] == STEP_STRAIGHT) {
       int square = from + step;
-      while (square != to && entryAt(square) == EMPTY) square += step;
+      while (square != to && entryAt(board, square) == EMPTY) square += step;
       if (square == to) score += CONNECTED_ROOKS;
     }
   }
-  if (present(base + BISHOP_C_SLOT) && present(base + BISHOP_F_SLOT)) score += BISHOP_PAIR;
+  if (present(board, base + BISHOP_C_SLOT) && present(board, base + BISHOP_F_SLOT)) score += BISHOP_PAIR;
   return sign<Side>() * score;
 }
 
 // Heavy pieces on the enemy's last two ranks and rooks trapped there, of Side, from
 // White's view.
 template <int Side>
-int lateMiddlegame() {
+int lateMiddlegame(const SearchBoard& board) {
   constexpr int base = sideConstants[Side].firstSlot;
   int score = 0;
   for (int slot : {base + ROOK_A_SLOT, base + ROOK_H_SLOT, base + QUEEN_SLOT}) {
-    const int square = squareOf(slot);
+    const int square = squareOf(board, slot);
     if (square >= 0 && (Side == WHITE ? square : square ^ RANK_MIRROR) >= LAST_RANKS_FROM)
       score += HEAVY_PIECE_ON_LAST_RANKS;
   }
-  score -= ROOK_TRAPPED_BY_BISHOP * countTraps<Side, ROOK_BISHOP_TRAPS>(ROOK_A_SLOT, ROOK_H_SLOT);
+  score -= ROOK_TRAPPED_BY_BISHOP * countTraps<Side, ROOK_BISHOP_TRAPS>(board, ROOK_A_SLOT, ROOK_H_SLOT);
   return sign<Side>() * score;
 }
 
 }  // namespace
 
-int trappedPieceTerms(const NodeRecord& node) {
+int trappedPieceTerms(const SearchBoard& board, const NodeRecord& node) {
   const int pawnFiles = (node.pawnFileMask[WHITE] | node.pawnFileMask[BLACK]) & 0xFF;
   const int fileCount = std::popcount(unsigned(pawnFiles));
   const bool pawnlessFilesCount = fileCount >= FEWEST_PAWN_FILES && fileCount <= MOST_PAWN_FILES;
-  return trappedPieces<WHITE>(pawnlessFilesCount, pawnFiles) + trappedPieces<BLACK>(pawnlessFilesCount, pawnFiles);
+  return trappedPieces<WHITE>(board, pawnlessFilesCount, pawnFiles) +
+         trappedPieces<BLACK>(board, pawnlessFilesCount, pawnFiles);
 }
 
-int pieceCoordinationTerms(const NodeRecord&) { return coordination<WHITE>() + coordination<BLACK>(); }
+int pieceCoordinationTerms(const SearchBoard& board, const NodeRecord&) {
+  return coordination<WHITE>(board) + coordination<BLACK>(board);
+}
 
-int lateMiddlegameTerms(const NodeRecord&) { return lateMiddlegame<WHITE>() + lateMiddlegame<BLACK>(); }
+int lateMiddlegameTerms(const SearchBoard& board, const NodeRecord&) {
+  return lateMiddlegame<WHITE>(board) + lateMiddlegame<BLACK>(board);
+}

@@ -3,7 +3,7 @@
 #include "board/hashkeys.h"
 #include "board/tables.h"
 #include "eval/distance_tables.h"
-#include "search/pv.h"
+#include "search/search_thread.h"
 
 void initStartupTables() {
   static bool built = false;
@@ -11,6 +11,6 @@ void initStartupTables() {
   built = true;
   initMoveTables();
   initDistanceTables();
-  initPVChains();
+  initPVChains(mainSearch.pv);
   initHashKeys();
 }

@@ -16,6 +16,7 @@
 #include "search/line_repetition.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_thread.h"
 #include "search/strength.h"
 #include "search/ttable.h"
 
@@ -245,7 +246,7 @@ ThinkResult think(Game& game) {
     }
   }
   Position position = gameRoot(game);
-  copyRepetitionTable(game.repetition);
+  copyRepetitionTable(&mainSearch.repetition, game.repetition);
   RootChoice choice;
   lockMutex(gameMutex);
   choice = game.rootChoice;
@@ -278,8 +279,8 @@ int ponder(Game& game) {
   const uint32_t r = makeSideMove(side, replies, predicted, &p);
   if ((r & MOVE_ILLEGAL) || r == STATUS_CHECKMATE || r == STATUS_STALEMATE) return 0;
   side = 1 - side;
-  copyRepetitionTable(game.repetition);
-  const int count = recordGamePosition(&searchRepetition, side, irreversible, p);
+  copyRepetitionTable(&mainSearch.repetition, game.repetition);
+  const int count = recordGamePosition(&mainSearch.repetition, side, irreversible, p);
   if (count == 3 || count == 100) return 0;
   if (game.ponderReply != 0) {
     fresh = 0;

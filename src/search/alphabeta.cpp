@@ -12,7 +12,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/quiescence.h"
-#include "search/search_state.h"
+#include "search/search_thread.h"
 #include "search/ttable.h"
 
 namespace {
@@ -92,8 +92,8 @@ inline int lateMoveCount(int plies, bool improving) { return (LMP_BASE + plies *
 
 // Draw score from the view of Side.
 template <int Side>
-inline int drawFor() {
-  return searchState.rootSide == Side ? searchState.drawScore : -searchState.drawScore;
+inline int drawFor(const SearchState& state) {
+  return state.rootSide == Side ? state.drawScore : -state.drawScore;
 }
 
 }  // namespace
@@ -101,59 +101,60 @@ inline int drawFor() {
 // True when a pawn of Side on `to` (not on the a- or h-file) attacks two pieces
 // of the other side other than pawns.
 template <int Side>
-inline bool pawnForks(int to) {
+inline bool pawnForks(const SearchBoard& board, int to) {
   constexpr int Other = 1 - Side;
   if (fileOf(to) == 0 || fileOf(to) == 7) return false;
   const int ahead = to + sideConstants[Side].pawnDir;
   const int a = ahead - 1, b = ahead + 1;
   if (a < 0 || b > 63) return false;
   const int first = sideConstants[Other].firstSlot;
-  const int ea = searchBoard.board[a], eb = searchBoard.board[b];
+  const int ea = board.board[a], eb = board.board[b];
   return ea >= first && ea < first + PIECE_SLOTS && eb >= first && eb < first + PIECE_SLOTS;
 }
 
 // A move that neither captures nor promotes (castling included).
-inline bool isQuietMove(Move m) {
-  return searchBoard.board[moveTo(m)] == EMPTY && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
+inline bool isQuietMove(const SearchBoard& b, Move m) {
+  return b.board[moveTo(m)] == EMPTY && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
 }
 
 // Searches the node again from its entry (internal deepening, null-move verification): the
 // entry move is taken back so that the re-entry plays it itself, and played again afterwards
 // on the search board for the rest of this node.
 template <int Side>
-int searchNodeAgain(Move move, int captured, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+int searchNodeAgain(SearchThread& t, Move move, int captured, int flags, int depth, int alpha, int beta,
+                    const NodeRecord* parent) {
   constexpr int Other = 1 - Side;
-  if (move != 0) takeBackMove<Other>(move, captured);
-  const int v = searchNode<Side>(move, flags, depth, alpha, beta, parent);
+  if (move != 0) takeBackMove<Other>(t.board, move, captured);
+  const int v = searchNode<Side>(t, move, flags, depth, alpha, beta, parent);
   if (move != 0) {
     NodeRecord scratch = *parent;
-    playMove<Other>(move, scratch);
+    playMove<Other>(t.board, move, scratch);
   }
   return v;
 }
 
 template <int Side>
-int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
+int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
   constexpr int Other = 1 - Side;
   const SideConstants& them = sideConstants[Other];
 
   // Clock and stop.
-  pollClockWhenDue();
-  if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
+  pollClockWhenDue(t);
+  if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(t.state.abortJump, 1);
 
   // Own record; the entry move.
-  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "node entry");
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(t.board, *parent, "node entry");
   NodeRecord rec = *parent;
-  countNode();
+  countNode(t);
   int captured = EMPTY;
   move = moveCode(move);
-  if (move != 0) captured = playMove<Other>(move, rec);
+  if (move != 0) captured = playMove<Other>(t.board, move, rec);
   // A node that may search full width probes the table a little later.
   if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, Side));
 
   int result;
   const int p = parent->searchPly + 1;
-  if (p > searchState.selDepth) searchState.selDepth = p;
+  if (p > t.state.selDepth) t.state.selDepth = p;
   const int depthArgument = depth;
   int inCheck = 0;
   RepetitionEntry* rep = nullptr;
@@ -167,17 +168,17 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   Move list[MOVE_LIST_SIZE];
 
   // Legality of the entry move.
-  if (move != 0 && (flags & LEGALITY_FLAG) && moveLeftKingAttacked<Other>(move)) {
+  if (move != 0 && (flags & LEGALITY_FLAG) && moveLeftKingAttacked<Other>(t.board, move)) {
     result = SCORE_ILLEGAL;
     goto takeBack;
   }
 
   // The line below this node is empty until a child improves it.
-  pvChains[p - 1]->move = move;
-  if (pvChains[p - 1]->next) pvChains[p - 1]->next->move = 0;
+  t.pv.chain[p - 1]->move = move;
+  if (t.pv.chain[p - 1]->next) t.pv.chain[p - 1]->next->move = 0;
 
   // Check.
-  if (move != 0 && depth >= 0) inCheck = checkingSlot(Other);
+  if (move != 0 && depth >= 0) inCheck = checkingSlot(t.board, Other);
 
   // Selective step 1, late moves at the child: a move its parent dropped is skipped unless it
   // gives check (the parent sees no gain); a reduced move that checks gets its depth back.
@@ -190,20 +191,20 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
   }
 
   // Extensions and the futility reduction.
-  if (depth >= 0 && p <= searchState.maxExtensionPly) {
+  if (depth >= 0 && p <= t.state.maxExtensionPly) {
     const int to = moveTo(move);
-    const int mover = move != 0 ? searchBoard.board[to] : EMPTY;
-    const bool moverIsPawn = mover != EMPTY && searchBoard.pieceKind[mover] == them.pawnKind;
+    const int mover = move != 0 ? t.board.board[to] : EMPTY;
+    const bool moverIsPawn = mover != EMPTY && t.board.pieceKind[mover] == them.pawnKind;
     if (inCheck) {
       depth += FULL_EXTENSION;
     } else if (moverIsPawn && rankOf(to) == them.seventhRank) {
       depth += FULL_EXTENSION;
-    } else if (moverIsPawn && rec.phase <= FORK_MAX_PHASE && pawnForks<Other>(to)) {
+    } else if (moverIsPawn && rec.phase <= FORK_MAX_PHASE && pawnForks<Other>(t.board, to)) {
       depth += FULL_EXTENSION;
     } else if (captured != EMPTY && lastMoveCaptured(parent->lastMove) != EMPTY &&
                to == moveTo(uint32_t(parent->lastMove)) &&
-               searchBoard.pieceValue[captured] / PAWN_VALUE ==
-                   searchBoard.pieceValue[lastMoveCaptured(parent->lastMove)] / PAWN_VALUE) {
+               t.board.pieceValue[captured] / PAWN_VALUE ==
+                   t.board.pieceValue[lastMoveCaptured(parent->lastMove)] / PAWN_VALUE) {
       depth += PART_EXTENSION;
     }
     const int material = Side == WHITE ? rec.materialBalance : -rec.materialBalance;
@@ -220,7 +221,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
 
   // Horizon.
   if (depth < PLY) {
-    result = quiesce<Side>(alpha, beta, depth, p, rec, move);
+    result = quiesce<Side>(t, alpha, beta, depth, p, rec, move);
     goto takeBack;
   }
 
@@ -228,7 +229,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // Full-width node.
     Move hashMove = 0;
     bool nullAllowed = !verifying;
-    const bool selective = searchState.selective;
+    const bool selective = t.state.selective;
     const int entryAlpha = alpha;
     const uint64_t lock = recordLock(rec);
 
@@ -236,20 +237,20 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // internal-deepening re-entry too, so that its children see the node's clock.
     if (!(flags & NULL_FLAG)) {
       const bool irreversible = captured != EMPTY || moveKind(move) != MOVE_NORMAL ||
-                                (move != 0 && searchBoard.pieceKind[searchBoard.board[moveTo(move)]] > KNIGHT);
+                                (move != 0 && t.board.pieceKind[t.board.board[moveTo(move)]] > KNIGHT);
       rec.halfmoveClock = irreversible ? 0 : rec.halfmoveClock + 1;
     }
 
     // Repetition and fifty moves.
     if (tracksLine) {
-      rep = &searchRepetition.entry[((uint32_t(rec.hashIndex) & ~1u) | Side) & REPETITION_MASK];
+      rep = &t.repetition.entry[((uint32_t(rec.hashIndex) & ~1u) | Side) & REPETITION_MASK];
       if (rec.halfmoveClock > REPETITION_MIN_CLOCK && rep->count != 0 && rep->lockLow == uint32_t(lock) &&
           rep->lockHigh == uint32_t(lock >> 32)) {
-        result = drawFor<Side>() - rep->count;
+        result = drawFor<Side>(t.state) - rep->count;
         goto leave;
       }
       if (rec.halfmoveClock == FIFTY_MOVE_PLIES) {
-        result = drawFor<Side>();
+        result = drawFor<Side>(t.state);
         goto leave;
       }
       if (rep->ply >= p) {
@@ -293,14 +294,14 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     if (p < searchDisplay.iterationDepth.load(std::memory_order_relaxed) &&
         rec.pieceCount[0] + rec.pieceCount[1] + rec.pawnCount[0] + rec.pawnCount[1] <= TABLEBASE_MAX_MEN &&
         (p <= TABLEBASE_ANY_PLY || captured != EMPTY || isPromotion(move))) {
-      if (countTablebaseMaterial(searchBoard.pieceSquare, searchBoard.pieceKind) == 0) {
-        result = drawFor<Side>();
+      if (countTablebaseMaterial(t.tablebase, t.board.pieceSquare, t.board.pieceKind) == 0) {
+        result = drawFor<Side>(t.state);
         goto leave;
       }
-      fillTablebasePieces(searchBoard.pieceSquare, searchBoard.pieceKind);
-      const int m = probeTablebase(Side, -1);
+      fillTablebasePieces(t.tablebase, t.board.pieceSquare, t.board.pieceKind);
+      const int m = probeTablebase(t.tablebase, Side, -1);
       if (m != TB_NO_VALUE) {
-        result = tablebaseResult(m, p, drawFor<Side>());
+        result = tablebaseResult(m, p, drawFor<Side>(t.state));
         storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / PLY, p);
         goto leave;
       }
@@ -313,10 +314,10 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     int staticEval = NO_EVAL;
     bool improving = false;
     if (selective) {
-      if (!inCheck) staticEval = evaluate(Side, rec);
-      searchState.staticEval[p] = staticEval;
-      improving = staticEval != NO_EVAL && (p < 2 || searchState.staticEval[p - 2] == NO_EVAL ||
-                                            staticEval > searchState.staticEval[p - 2]);
+      if (!inCheck) staticEval = evaluate(t.board, t.pawns, Side, rec);
+      t.state.staticEval[p] = staticEval;
+      improving = staticEval != NO_EVAL &&
+                  (p < 2 || t.state.staticEval[p - 2] == NO_EVAL || staticEval > t.state.staticEval[p - 2]);
     }
 
     // Selective step 3, reverse futility pruning: an evaluation this far above beta near the
@@ -330,7 +331,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
     // Selective step 4, razoring: a last-ply node this far below alpha needs a capture to
     // recover; the capture search decides.
     if (selective && !pvNode && !inCheck && plies == 1 && staticEval + RAZOR_MARGIN <= alpha) {
-      result = quiesce<Side>(alpha, beta, 0, p, rec, move);
+      result = quiesce<Side>(t, alpha, beta, 0, p, rec, move);
       goto leave;
     }
 
@@ -343,12 +344,12 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
         const int margin = (staticEval - beta) / NULL_EVAL_STEP;
         nullReduction = (1 + NULL_BASE + plies / NULL_DEPTH_STEP + (margin < NULL_EVAL_MAX ? margin : NULL_EVAL_MAX)) * PLY;
       }
-      const int v = -searchNode<Other>(0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - nullReduction, -beta,
+      const int v = -searchNode<Other>(t, 0, (flags & NULL_INHERITED_FLAGS) | NULL_FLAG, depth - nullReduction, -beta,
                                        1 - beta, &rec);
       bool cut = v >= beta;
       // Null-move verification against zugzwang: the node itself, reduced, without null move.
       if (cut && selective && plies >= NULL_VERIFY_PLIES) {
-        const int w = searchNodeAgain<Side>(move, captured, flags | IID_FLAG | VERIFY_FLAG,
+        const int w = searchNodeAgain<Side>(t, move, captured, flags | IID_FLAG | VERIFY_FLAG,
                                             depthArgument - nullReduction + PLY, beta - 1, beta, parent);
         cut = w >= beta;
       }
@@ -357,27 +358,27 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
         result = v;
         goto leave;
       }
-      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= searchState.maxExtensionPly) depth += PART_EXTENSION;
+      if (v < -SCORE_MATE_BOUND && !(flags & NULL_FLAG) && p <= t.state.maxExtensionPly) depth += PART_EXTENSION;
     }
 
     // Moves.
     plies = depth / PLY;
-    listSearchMoves<Side>(list, move, rec.castling);
+    listSearchMoves<Side>(t.board, list, move, rec.castling);
 
     // Deepest ply.
     if (p == MAX_PLY) {
-      result = evaluate(Side, rec);
+      result = evaluate(t.board, t.pawns, Side, rec);
       goto leave;
     }
 
     // Internal iterative deepening.
     if (hashMove == 0 && !(flags & NULL_FLAG) && depthArgument >= IID_MIN_DEPTH && (flags & PV_FLAG)) {
-      searchNodeAgain<Side>(move, captured, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
+      searchNodeAgain<Side>(t, move, captured, flags | IID_FLAG, depthArgument - IID_REDUCTION, alpha, beta, parent);
       hashMove = loadEntry(entry).move;
     }
 
     // The move loop.
-    orderMoves<Side>(list, hashMove, move, rec);
+    orderMoves<Side>(t, list, hashMove, move, rec);
     const int childDepth = depth - PLY;
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
@@ -391,9 +392,9 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       const Move m = moveCode(picked);
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
       int lateFlags = 0, reduction = 0;
-      const bool quiet = isQuietMove(m);
-      if (prunes && searched > 0 && !quiet && plies <= SEE_PRUNE_PLIES && best > -SCORE_MATE_BOUND &&
-          !isPromotion(m) && staticExchange<Side>(m) < -SEE_CAPTURE_MARGIN * plies) {
+      const bool quiet = isQuietMove(t.board, m);
+      if (prunes && searched > 0 && !quiet && plies <= SEE_PRUNE_PLIES && best > -SCORE_MATE_BOUND && !isPromotion(m) &&
+          staticExchange<Side>(t.board, m) < -SEE_CAPTURE_MARGIN * plies) {
         // Step 6, exchange pruning: a capture that loses clearly by exchange near the leaves.
         lateFlags = PRUNE_FLAG;
       } else if (selective && searched > 0 && quiet) {
@@ -417,31 +418,31 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
           lateFlags = r << REDUCTION_SHIFT;
         }
       }
-      int v = -searchNode<Other>(m, childFlags | LEGALITY_FLAG | lateFlags, childDepth - reduction,
+      int v = -searchNode<Other>(t, m, childFlags | LEGALITY_FLAG | lateFlags, childDepth - reduction,
                                  searched == 0 ? -beta : -best - 1, -best, &rec);
       if (v == -SCORE_ILLEGAL) continue;
       // A reduced move that beats the best score is searched again at full depth.
-      if (reduction > 0 && v > best) v = -searchNode<Other>(m, childFlags, childDepth, -best - 1, -best, &rec);
+      if (reduction > 0 && v > best) v = -searchNode<Other>(t, m, childFlags, childDepth, -best - 1, -best, &rec);
       if (searched > 0 && v > best && v < beta)
-        v = -searchNode<Other>(m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
+        v = -searchNode<Other>(t, m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
       ++searched;
       lastMove = m;
       if (v > best) {
         if (v >= beta) {
-          updateCutoff(Side, m, move, p, plies);
+          updateCutoff(t.ordering, Side, m, move, p, plies);
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
         }
         best = v;
         bestMove = m;
-        adoptChildLine(p);
+        adoptChildLine(t.pv, p);
       }
     }
 
     // One-reply extension.
     if (inCheck && searched == 1 && best == entryAlpha) {
-      const int v = -searchNode<Other>(lastMove, flags & INHERITED_FLAGS, depth, -beta, -best, &rec);
+      const int v = -searchNode<Other>(t, lastMove, flags & INHERITED_FLAGS, depth, -beta, -best, &rec);
       if (v >= beta) {
         storeEntry(entry, lock, v, lastMove, BOUND_LOWER, depth / PLY, p);
         result = v;
@@ -450,13 +451,13 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       if (v > best) {
         best = v;
         bestMove = lastMove;
-        adoptChildLine(p);
+        adoptChildLine(t.pv, p);
       }
     }
 
     // Mate and stalemate.
     if (searched == 0) {
-      result = inCheck ? matedIn(p) : drawFor<Side>();
+      result = inCheck ? matedIn(p) : drawFor<Side>(t.state);
       storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / PLY, p);
       goto leave;
     }
@@ -467,7 +468,7 @@ int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeR
       storeEntry(entry, lock, best, selective ? hashMove : 0, BOUND_UPPER, depth / PLY, p);
     } else {
       storeEntry(entry, lock, best, bestMove, BOUND_EXACT, depth / PLY, p);
-      updateHistory(Side, bestMove, plies);
+      updateHistory(t.ordering, Side, bestMove, plies);
     }
     result = best;
   }
@@ -480,10 +481,10 @@ leave:
   }
 
 takeBack:
-  if (move != 0) takeBackMove<Other>(move, captured);
-  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(*parent, "take-back");
+  if (move != 0) takeBackMove<Other>(t.board, move, captured);
+  if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(t.board, *parent, "take-back");
   return result;
 }
 
-template int searchNode<WHITE>(Move, int, int, int, int, const NodeRecord*);
-template int searchNode<BLACK>(Move, int, int, int, int, const NodeRecord*);
+template int searchNode<WHITE>(SearchThread&, Move, int, int, int, int, const NodeRecord*);
+template int searchNode<BLACK>(SearchThread&, Move, int, int, int, int, const NodeRecord*);

@@ -14,8 +14,9 @@
 #include "search/pv.h"
 #include "search/pv_text.h"
 #include "search/search_style.h"
-#include "search/strength.h"
+#include "search/search_thread.h"
 #include "search/search_threads.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 namespace {
@@ -46,15 +47,14 @@ constexpr int SCORE_DROP_TOLERATED = 132;
 constexpr int EASY_MOVE_DEPTH = 7;
 constexpr int SELECTIVE_EASY_MOVE_DEPTH = 12;
 
-int shouldStopIterating(int drop, int depth) {
-  const IterationStats& stats = searchState.stats;
+int shouldStopIterating(const SearchState& state, int drop, int depth) {
+  const IterationStats& stats = state.stats;
   if (engineState.stopRequest.load(std::memory_order_relaxed)) return 1;
-  if (searchState.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
-  const int easyDepth = searchState.selective ? SELECTIVE_EASY_MOVE_DEPTH : EASY_MOVE_DEPTH;
+  if (state.softTimeUp && drop >= -SCORE_DROP_TOLERATED && stats.changes <= 2) return 1;
+  const int easyDepth = state.selective ? SELECTIVE_EASY_MOVE_DEPTH : EASY_MOVE_DEPTH;
   if (stats.completed && stats.easyMove && stats.totalChanges == 0 && depth > easyDepth) return 1;
-  if (searchState.softTimeUp) return 0;
-  if (stats.completed && drop >= -SCORE_DROP_TOLERATED)
-    return searchState.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
+  if (state.softTimeUp) return 0;
+  if (stats.completed && drop >= -SCORE_DROP_TOLERATED) return state.softLimit < stats.firstMoveTime * 3 / 2 ? 1 : 0;
   return 0;
 }
 
@@ -68,9 +68,9 @@ int firstLegalIndex(const Move* list) {
 constexpr int ASPIRATION_GROWTH = 2;
 
 // The root moves of an iteration, left by the long jump at any point.
-__attribute__((noinline)) void searchIterationMoves() {
-  SearchRun& run = searchState.run;
-  IterationStats& stats = searchState.stats;
+__attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
+  SearchRun& run = t.state.run;
+  IterationStats& stats = t.state.stats;
   const int first = run.first, alpha = run.alpha, beta = run.beta;
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
@@ -79,34 +79,34 @@ __attribute__((noinline)) void searchIterationMoves() {
   // First move.
   const Move m = moveCode(rootMoves[first]);
   const uint32_t t0 = clockMs();
-  int s = -searchRootMove(side, m, PV_FLAG, d - 1, -beta, -alpha, position);
+  int s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -beta, -alpha, position);
   stats.firstMoveTime = elapsedSince(t0);
   if (s <= alpha || s >= beta) storePVInTable(side, position);
-  if (searchState.selective) {
+  if (t.state.selective) {
     // The window widens step by step on the side that failed, to the full range at a mate.
     int low = alpha, high = beta, delta = window;
     while ((s <= low && low > -SCORE_INFINITE) || (s >= high && high < SCORE_INFINITE)) {
       delta *= ASPIRATION_GROWTH;
       if (s <= low) low = isMateScore(s) || s - delta < -SCORE_INFINITE ? -SCORE_INFINITE : s - delta;
       else high = isMateScore(s) || s + delta > SCORE_INFINITE ? SCORE_INFINITE : s + delta;
-      s = -searchRootMove(side, m, PV_FLAG, d - 1, -high, -low, position);
+      s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -high, -low, position);
       if (s <= low || s >= high) storePVInTable(side, position);
     }
   } else if (s <= alpha) {
-    s = -searchRootMove(side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
+    s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -alpha, SCORE_INFINITE, position);
   } else if (s >= beta) {
-    s = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
+    s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -beta, position);
   }
 
   run.iterationBest = s;
   display.bestScore.store(s, std::memory_order_relaxed);
   rootMoves[first] = withScore(rootMoves[first], s);
-  publishPV();
+  publishPV(t.pv);
   storePVInTable(side, position);
   run.haveResult = 1;
-  searchState.awaitingFirstMove = false;
+  t.state.awaitingFirstMove = false;
   thinkingLine(d, s);
-  bool stopIterating = shouldStopIterating(run.iterationBest - previousScore, d) != 0;
+  bool stopIterating = shouldStopIterating(t.state, run.iterationBest - previousScore, d) != 0;
 
   // Later moves against a null window at the best score.
   if (!stopIterating && !engineState.stopRequest.load()) {
@@ -116,30 +116,30 @@ __attribute__((noinline)) void searchIterationMoves() {
       display.currentRootMove.store(int(mi), std::memory_order_relaxed);
       display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
       const int best = run.iterationBest;
-      const int v = -searchRootMove(side, mi, 0, d - 1, -best - 1, -best, position);
+      const int v = -searchRootMove(t, side, mi, 0, d - 1, -best - 1, -best, position);
       if (v > best) {
         display.bestScore.store(v, std::memory_order_relaxed);
         rootMoves[i] = withScore(rootMoves[i], v);
-        publishPV();
+        publishPV(t.pv);
         storePVInTable(side, position);
         stats.changes += 1;
         stats.totalChanges += 1;
         thinkingLine(d, v);
         const int top = isMateScore(best) ? SCORE_INFINITE : best + window;
-        int s2 = -searchRootMove(side, mi, PV_FLAG, d - 1, -top, -best, position);
+        int s2 = -searchRootMove(t, side, mi, PV_FLAG, d - 1, -top, -best, position);
         if (s2 >= top) {
           storePVInTable(side, position);
-          s2 = -searchRootMove(side, mi, PV_FLAG, d - 1, -SCORE_INFINITE, -top, position);
+          s2 = -searchRootMove(t, side, mi, PV_FLAG, d - 1, -SCORE_INFINITE, -top, position);
         }
         if (!isMateScore(s2) && s2 == best) s2 = best + 1;
         run.iterationBest = s2;
         display.bestScore.store(s2, std::memory_order_relaxed);
-        publishPV();
+        publishPV(t.pv);
         storePVInTable(side, position);
         rootMoves[i] = withScore(rootMoves[i], s2);
         thinkingLine(d, s2);
       }
-      if (shouldStopIterating(run.iterationBest - previousScore, d)) {
+      if (shouldStopIterating(t.state, run.iterationBest - previousScore, d)) {
         stopIterating = true;
         break;
       }
@@ -154,18 +154,18 @@ void lineThinking(int depth, int score, int lineNumber) {
 }
 
 // The jump target of an iteration: a frame without locals.
-__attribute__((noinline)) void iterationJumpTarget() {
-  if (setjmp(searchState.abortJump) != 0) return;
-  if (multiLineSearch()) searchLinesIteration(LineSearchCalls{searchRootMove, lineThinking});
-  else searchIterationMoves();
+__attribute__((noinline)) void iterationJumpTarget(SearchThread& t) {
+  if (setjmp(t.state.abortJump) != 0) return;
+  if (multiLineSearch()) searchLinesIteration(t, LineSearchCalls{searchRootMove, lineThinking});
+  else searchIterationMoves(t);
 }
 
 // One iteration of depth run.d over the root list; false when
 // the list has no legal entry. Everything it changes after the jump target lives
 // in globals, so the long jump leaves nothing indeterminate.
-bool runIteration() {
-  SearchRun& run = searchState.run;
-  IterationStats& stats = searchState.stats;
+bool runIteration(SearchThread& t) {
+  SearchRun& run = t.state.run;
+  IterationStats& stats = t.state.stats;
   const int d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
@@ -181,8 +181,8 @@ bool runIteration() {
   const int length = listLength(rootMoves);
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
-  searchState.maxExtensionPly = extensionPlyLimit(d);
-  searchState.selDepth = 0;
+  t.state.maxExtensionPly = extensionPlyLimit(d);
+  t.state.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
   display.rootMoveCount.store(length, std::memory_order_relaxed);
   display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
@@ -192,7 +192,7 @@ bool runIteration() {
   run.first = first;
   run.alpha = alpha;
   run.beta = beta;
-  iterationJumpTarget();
+  iterationJumpTarget(t);
   return true;
 }
 
@@ -229,16 +229,17 @@ int keepSingleLegalMove(Move* list) {
   return count == 1 ? 1 : 0;
 }
 
-int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position) {
+int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,
+                   const Position& position) {
   NodeRecord record;
-  loadSearchNode(position, record);
+  loadSearchNode(position, t.board, record);
   // The root has no entry move: nothing was captured on the way to it.
   if (record.lastMove == 0) record.lastMove = lastMoveWord(0, EMPTY);
   SearchBoard before;
-  memcpy(&before, &searchBoard, sizeof before);
-  const int score = side == BLACK ? searchWhite(move, flags, depth * PLY, alpha, beta, &record)
-                                  : searchBlack(move, flags, depth * PLY, alpha, beta, &record);
-  if (memcmp(&before, &searchBoard, sizeof before) != 0) {
+  memcpy(&before, &t.board, sizeof before);
+  const int score = side == BLACK ? searchWhite(t, move, flags, depth * PLY, alpha, beta, &record)
+                                  : searchBlack(t, move, flags, depth * PLY, alpha, beta, &record);
+  if (memcmp(&before, &t.board, sizeof before) != 0) {
     display.boardMismatchCount.fetch_add(1);
     fprintf(stderr, "internal error 333\n");
   }
@@ -248,15 +249,15 @@ int searchRootMove(int side, Move move, int flags, int depth, int alpha, int bet
 // A move is easy when every other one scores at least this much worse in a one-ply search.
 constexpr int EASY_MOVE_MARGIN = 2000;
 
-int findEasyMove(int side, Move* list, Position& position) {
+int findEasyMove(SearchThread& t, int side, Move* list, Position& position) {
   resetRootScores(list);
   position.searchPly = 0;
-  searchState.maxExtensionPly = 0;
+  t.state.maxExtensionPly = 0;
   display.iterationDepth.store(0, std::memory_order_relaxed);
-  if (setjmp(searchState.abortJump) == 0) {
+  if (setjmp(t.state.abortJump) == 0) {
     for (Move* e = list; *e != 0; ++e) {
       if (isIllegalEntry(*e)) continue;
-      const int s = -searchRootMove(side, moveCode(*e), 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
+      const int s = -searchRootMove(t, side, moveCode(*e), 0, 0, -SCORE_INFINITE, SCORE_INFINITE, position);
       *e = withScore(*e, s);
     }
   }
@@ -285,9 +286,9 @@ void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
 void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char pv[PV_TEXT_SIZE];
-  pvText(pv, sizeof pv, searchState.predictedMove);
+  pvText(pv, sizeof pv, mainSearch.state.predictedMove);
   const ThinkingReport report{depth,
-                              searchState.selDepth,
+                              mainSearch.state.selDepth,
                               score,
                               centiseconds,
                               elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
@@ -313,8 +314,9 @@ void printSearchStatus() {
 void setBookProbe(BookProbe probe) { bookProbe = probe; }
 
 SearchOutcome searchPosition(const SearchRequest& request) {
-  SearchRun& run = searchState.run;
-  IterationStats& stats = searchState.stats;
+  SearchThread& t = mainSearch;
+  SearchRun& run = t.state.run;
+  IterationStats& stats = t.state.stats;
   const int side = request.side, fresh = request.fresh;
   Move* const rootMoves = request.rootMoves;
   Position& position = *request.position;
@@ -322,9 +324,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   display.nodeCount.store(0, std::memory_order_relaxed);
   forgetHelperNodes();
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
-  ensurePVChains();
-  searchState.predictedMove = moveCode(request.predictedMove);
-  if (fresh) clearPV();
+  ensurePVChains(t.pv);
+  t.state.predictedMove = moveCode(request.predictedMove);
+  if (fresh) clearPV(t.pv);
   computeHashKeys(position);
   // Moves the user left out are passed over as illegal ones; the book cannot know them.
   const bool chosen = applyRootChoice(request.rootChoice, rootMoves, engineState.analyzeMode.load() == 0);
@@ -353,21 +355,21 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const LevelPlan level = currentLevelPlan(engineState.analyzeMode.load() != 0 || request.predictedMove != 0);
   const uint64_t nodeLimit = levelNodeLimit(level, request.nodeLimit);
   const int startDepth = level.active ? 1 : request.startDepth;
-  setTimeLimits(request.softLimit, request.hardLimit);
-  searchState.awaitingFirstMove = startDepth <= 1;
-  searchState.nodeLimit = nodeLimit;
-  searchState.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
+  setTimeLimits(t.state, request.softLimit, request.hardLimit);
+  t.state.awaitingFirstMove = startDepth <= 1;
+  t.state.nodeLimit = nodeLimit;
+  t.state.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
-  if (fresh) startFreshOrdering();
-  searchState.rootSide = side;
-  searchState.selective = searchStyle.load() == SEARCH_SELECTIVE;
+  if (fresh) startFreshOrdering(t.ordering);
+  t.state.rootSide = side;
+  t.state.selective = searchStyle.load() == SEARCH_SELECTIVE;
   prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {
     const int ds = engineState.drawScore.load(std::memory_order_relaxed);
-    searchState.drawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
+    t.state.drawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
   }
-  setDrawValue(searchState.drawScore, side);
+  setDrawValue(t.state.drawScore, side);
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
 
@@ -376,10 +378,10 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const bool fullDepth = chosen || engineState.analyzeMode.load() != 0;
   const bool singleMove = keepSingleLegalMove(rootMoves) && !fullDepth;
   if (singleMove) {
-    searchState.maxIterations = 3;
+    t.state.maxIterations = 3;
   } else {
-    searchState.maxIterations = 40;
-    stats.easyMove = findEasyMove(side, rootMoves, position) && !fullDepth;
+    t.state.maxIterations = 40;
+    stats.easyMove = findEasyMove(t, side, rootMoves, position) && !fullDepth;
     if (!fresh && currentPV[0] != 0) {
       for (int i = 0; rootMoves[i] != 0; ++i) {
         if (moveCode(rootMoves[i]) == moveCode(currentPV[0])) {
@@ -394,15 +396,15 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   if (!fresh) storePVInTable(side, position);
   // Helper threads search the same root while the iterations run; a single move needs none.
   if (!singleMove)
-    startHelpers(HelperStart{&position, rootMoves, side, startDepth, searchState.maxIterations, fresh != 0});
+    startHelpers(HelperStart{&t, &position, rootMoves, side, startDepth, t.state.maxIterations, fresh != 0});
 
   // Iterations.
   run = SearchRun{side, rootMoves, request.previousScore, request.window, startDepth, &position, 0, 0, 0, 0, 0};
-  while (!engineState.stopRequest.load() && run.d < searchState.maxIterations && !isMateScore(runningBest)) {
-    if (!runIteration()) break;
+  while (!engineState.stopRequest.load() && run.d < t.state.maxIterations && !isMateScore(runningBest)) {
+    if (!runIteration(t)) break;
     if (!run.haveResult) continue;
     sortRootMoves(rootMoves);
-    if (shouldStopIterating(run.iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
+    if (shouldStopIterating(t.state, run.iterationBest - run.previousScore, run.d)) engineState.stopRequest.store(1);
     if (run.d >= request.depthLimit) engineState.stopRequest.store(1);
     run.previousScore = run.iterationBest;
     runningBest = run.iterationBest;

@@ -11,6 +11,8 @@
 #include "search/score.h"
 #include "search/search_state.h"
 
+struct SearchThread;
+
 // What a search is asked to do.
 struct SearchRequest {
   int side;
@@ -44,10 +46,12 @@ struct SearchOutcome {
 using BookProbe = bool (*)(Move* rootMoves);
 void setBookProbe(BookProbe probe);
 
-// Searches the request's root and leaves the chosen move first in its list.
+// Searches the request's root on the main search's record (and the helpers' own) and leaves
+// the chosen move first in its list.
 SearchOutcome searchPosition(const SearchRequest& request);
-// Score of `move` for the side to move after it; depth in plies.
-int searchRootMove(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position);
+// Score of `move` for the side to move after it, searched on the thread's record; depth in plies.
+int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,
+                   const Position& position);
 
 // Extensions stop at this ply of an iteration of depth d: 2d - 1, at most MAX_EXTENSION_PLY.
 constexpr int MAX_EXTENSION_PLY = 40;
@@ -59,7 +63,7 @@ inline bool isMateScore(int s) {
 void resetRootScores(Move* list);
 void sortRootMoves(Move* list);
 int keepSingleLegalMove(Move* list);
-int findEasyMove(int side, Move* list, Position& position);
+int findEasyMove(SearchThread& t, int side, Move* list, Position& position);
 // One thinking line as the search reports it.
 struct ThinkingReport {
   int depth;

@@ -11,14 +11,12 @@ namespace {
 constexpr int EXCHANGE_KING_VALUE = 100000;  // a king takes last: no side gives it up
 constexpr int MAX_EXCHANGE = 34;             // captures on one square: every man and a margin
 
-inline int exchangeValue(int slot) {
-  const SearchBoard& b = searchBoard;
+inline int exchangeValue(const SearchBoard& b, int slot) {
   return b.pieceKind[slot] == KING ? EXCHANGE_KING_VALUE : b.pieceValue[slot];
 }
 
 // True when the square between `from` and `target` along step d are empty but for men gone.
-inline bool rayOpen(int from, int target, int d, uint32_t gone) {
-  const SearchBoard& b = searchBoard;
+inline bool rayOpen(const SearchBoard& b, int from, int target, int d, uint32_t gone) {
   for (int sq = from + d; sq != target; sq += d) {
     const int slot = b.board[sq];
     if (slot != EMPTY && !(gone >> slot & 1u)) return false;
@@ -27,8 +25,7 @@ inline bool rayOpen(int from, int target, int d, uint32_t gone) {
 }
 
 // The least valuable man of `side` that attacks `target`, men in `gone` left out; -1 if none.
-int leastAttacker(int target, int side, uint32_t gone) {
-  const SearchBoard& b = searchBoard;
+int leastAttacker(const SearchBoard& b, int target, int side, uint32_t gone) {
   const SideConstants& a = sideConstants[side];
   int best = -1, bestValue = 0;
   for (int i = a.firstSlot; i < a.firstSlot + 16; ++i) {
@@ -43,12 +40,12 @@ int leastAttacker(int target, int side, uint32_t gone) {
       attacks = kind == KNIGHT;
     } else {
       const bool straight = step == STEP_STRAIGHT;
-      if (kind == QUEEN || kind == (straight ? ROOK : BISHOP)) attacks = rayOpen(s, target, d, gone);
+      if (kind == QUEEN || kind == (straight ? ROOK : BISHOP)) attacks = rayOpen(b, s, target, d, gone);
       else if (s + d != target) attacks = false;
       else attacks = i == a.kingSlot || (!straight && kind == a.pawnKind && (d > 0) == (a.pawnDir > 0));
     }
     if (!attacks) continue;
-    const int value = exchangeValue(i);
+    const int value = exchangeValue(b, i);
     if (best < 0 || value < bestValue) {
       best = i;
       bestValue = value;
@@ -60,8 +57,7 @@ int leastAttacker(int target, int side, uint32_t gone) {
 }  // namespace
 
 template <int Side>
-int staticExchange(Move move) {
-  const SearchBoard& b = searchBoard;
+int staticExchange(const SearchBoard& b, Move move) {
   const int target = moveTo(move), from = moveFrom(move);
   const int mover = b.board[from];
   int gain[MAX_EXCHANGE];
@@ -69,16 +65,16 @@ int staticExchange(Move move) {
   uint32_t gone = 1u << mover;
   // An en-passant capture clears the captured pawn's square as well.
   if (moveKind(move) == MOVE_EN_PASSANT) gone |= 1u << b.board[target - sideConstants[Side].pawnDir];
-  int onSquare = exchangeValue(mover);
+  int onSquare = exchangeValue(b, mover);
   int side = 1 - Side;
   int n = 0;
   while (n + 1 < MAX_EXCHANGE) {
-    const int a = leastAttacker(target, side, gone);
+    const int a = leastAttacker(b, target, side, gone);
     if (a < 0) break;
     // gain[n]: what the side taking at step n has won when the exchange stops after it.
     ++n;
     gain[n] = onSquare - gain[n - 1];
-    onSquare = exchangeValue(a);
+    onSquare = exchangeValue(b, a);
     gone |= 1u << a;
     side = 1 - side;
   }
@@ -87,5 +83,5 @@ int staticExchange(Move move) {
   return gain[0];
 }
 
-template int staticExchange<WHITE>(Move);
-template int staticExchange<BLACK>(Move);
+template int staticExchange<WHITE>(const SearchBoard&, Move);
+template int staticExchange<BLACK>(const SearchBoard&, Move);

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-thread_local constinit RepetitionTable searchRepetition{};
-
-void copyRepetitionTable(const RepetitionTable* gameTable) {
-  memcpy(&searchRepetition, gameTable, sizeof searchRepetition);
+void copyRepetitionTable(RepetitionTable* searchTable, const RepetitionTable* gameTable) {
+  memcpy(searchTable, gameTable, sizeof *searchTable);
 }

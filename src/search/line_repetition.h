@@ -2,8 +2,6 @@
 #pragma once
 #include "board/repetition.h"
 
-// One per search thread, filled by that thread before its search.
-extern thread_local constinit RepetitionTable searchRepetition;
-
-// The game table is copied into the search table before each search.
-void copyRepetitionTable(const RepetitionTable* gameTable);
+// The game table is copied into a search thread's table before each search; the search adds
+// the current line to it.
+void copyRepetitionTable(RepetitionTable* searchTable, const RepetitionTable* gameTable);

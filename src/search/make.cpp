@@ -6,8 +6,7 @@
 
 #include "board/move_walk.h"
 
-BoardTally tallySearchBoard() {
-  const SearchBoard& b = searchBoard;
+BoardTally tallySearchBoard(const SearchBoard& b) {
   BoardTally t{};
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
     const int sq = b.pieceSquare[slot];
@@ -28,8 +27,7 @@ BoardTally tallySearchBoard() {
   return t;
 }
 
-const char* searchBoardInconsistency(const NodeRecord& r) {
-  const SearchBoard& b = searchBoard;
+const char* searchBoardInconsistency(const SearchBoard& b, const NodeRecord& r) {
   int kindValue[BLACK_PAWN + 1];
   for (int& v : kindValue) v = -1;
   for (int slot = 0; slot < SLOT_COUNT; ++slot) {
@@ -49,7 +47,7 @@ const char* searchBoardInconsistency(const NodeRecord& r) {
     const int e = b.board[sq];
     if (e != EMPTY && (e < 0 || e >= SLOT_COUNT || b.pieceSquare[e] != sq)) return "square and slot disagree";
   }
-  const BoardTally t = tallySearchBoard();
+  const BoardTally t = tallySearchBoard(b);
   for (int side = WHITE; side <= BLACK; ++side) {
     if (r.pieceCount[side] != t.pieceCount[side] || r.pawnCount[side] != t.pawnCount[side]) return "counts";
     if (r.nonPawnMaterial[side] != t.nonPawnMaterial[side]) return "non-pawn material";
@@ -72,30 +70,30 @@ const char* searchBoardInconsistency(const NodeRecord& r) {
   return nullptr;
 }
 
-void requireSearchBoardConsistent(const NodeRecord& record, const char* where) {
-  const char* what = searchBoardInconsistency(record);
+void requireSearchBoardConsistent(const SearchBoard& b, const NodeRecord& record, const char* where) {
+  const char* what = searchBoardInconsistency(b, record);
   if (!what) return;
   fprintf(stderr, "search board inconsistent at %s: %s\n", where, what);
   abort();
 }
 
-bool boardSquareAttacked(int target, int attacker) {
-  return attackingSlot(searchBoard, target, attacker, sideConstants[attacker].firstSlot) >= 0;
+bool boardSquareAttacked(const SearchBoard& b, int target, int attacker) {
+  return attackingSlot(b, target, attacker, sideConstants[attacker].firstSlot) >= 0;
 }
 
-int checkingSlot(int mover) {
-  const int king = searchBoard.pieceSquare[sideConstants[1 - mover].kingSlot];
+int checkingSlot(const SearchBoard& b, int mover) {
+  const int king = b.pieceSquare[sideConstants[1 - mover].kingSlot];
   if (king < 0) return 0;
-  const int slot = attackingSlot(searchBoard, king, mover, sideConstants[mover].firstSlot + 1);
+  const int slot = attackingSlot(b, king, mover, sideConstants[mover].firstSlot + 1);
   return slot < 0 ? 0 : slot;
 }
 
 template <int Side>
-int listSearchMoves(Move* list, Move entryMove, const int32_t* castling) {
-  const int n = listPseudoMoves<Side>(searchBoard, castling, list, entryMove);
+int listSearchMoves(const SearchBoard& b, Move* list, Move entryMove, const int32_t* castling) {
+  const int n = listPseudoMoves<Side>(b, castling, list, entryMove);
   list[n] = 0;
   return n;
 }
 
-template int listSearchMoves<WHITE>(Move*, Move, const int32_t*);
-template int listSearchMoves<BLACK>(Move*, Move, const int32_t*);
+template int listSearchMoves<WHITE>(const SearchBoard&, Move*, Move, const int32_t*);
+template int listSearchMoves<BLACK>(const SearchBoard&, Move*, Move, const int32_t*);

@@ -1,4 +1,4 @@
-// Playing and taking back moves on the SearchBoard with the node's record kept
+// Playing and taking back moves on a search thread's board with the node's record kept
 // up to date incrementally, and the attack, legality and check tests.
 #pragma once
 #include <cstdlib>
@@ -48,11 +48,11 @@ constexpr int forWhite(int value) {
 }
 
 // True when a pawn of `side` stands on ranks 2..7 of `file`.
-inline bool pawnOnFile(int side, int file) {
+inline bool pawnOnFile(const SearchBoard& b, int side, int file) {
   const int kind = sideConstants[side].pawnKind;
   for (int sq = 8 + file; sq < 56; sq += 8) {
-    const int e = searchBoard.board[sq];
-    if (e != EMPTY && searchBoard.pieceKind[e] == kind) return true;
+    const int e = b.board[sq];
+    if (e != EMPTY && b.pieceKind[e] == kind) return true;
   }
   return false;
 }
@@ -62,8 +62,7 @@ inline bool pawnOnFile(int side, int file) {
 
 // Takes the man in `slot` of Side off `sq`.
 template <int Side>
-inline void lift(NodeRecord& r, int slot, int sq) {
-  SearchBoard& b = searchBoard;
+inline void lift(SearchBoard& b, NodeRecord& r, int slot, int sq) {
   const int kind = b.pieceKind[slot], value = b.pieceValue[slot];
   b.board[sq] = EMPTY;
   b.pieceSquare[slot] = -1;
@@ -73,7 +72,7 @@ inline void lift(NodeRecord& r, int slot, int sq) {
   if (kind == sideConstants[Side].pawnKind) {
     pawnKey(r, Side, sq);
     --r.pawnCount[Side];
-    if (!pawnOnFile(Side, fileOf(sq))) r.pawnFileMask[Side] &= ~(1 << fileOf(sq));
+    if (!pawnOnFile(b, Side, fileOf(sq))) r.pawnFileMask[Side] &= ~(1 << fileOf(sq));
   } else {
     --r.pieceCount[Side];
     r.nonPawnMaterial[Side] -= value;
@@ -82,8 +81,7 @@ inline void lift(NodeRecord& r, int slot, int sq) {
 
 // Puts the man in `slot` of Side on the empty `sq` as `kind` worth `value`.
 template <int Side>
-inline void drop(NodeRecord& r, int slot, int kind, int value, int sq) {
-  SearchBoard& b = searchBoard;
+inline void drop(SearchBoard& b, NodeRecord& r, int slot, int kind, int value, int sq) {
   b.board[sq] = slot;
   b.pieceSquare[slot] = sq;
   b.pieceKind[slot] = kind;
@@ -103,8 +101,7 @@ inline void drop(NodeRecord& r, int slot, int kind, int value, int sq) {
 
 // Moves the man in `slot` of Side from `from` to the empty `to`.
 template <int Side>
-inline void shift(NodeRecord& r, int slot, int from, int to) {
-  SearchBoard& b = searchBoard;
+inline void shift(SearchBoard& b, NodeRecord& r, int slot, int from, int to) {
   const int kind = b.pieceKind[slot];
   b.board[from] = EMPTY;
   b.board[to] = slot;
@@ -117,7 +114,7 @@ inline void shift(NodeRecord& r, int slot, int from, int to) {
     pawnKey(r, Side, to);
     if (fileOf(from) != fileOf(to)) {
       r.pawnFileMask[Side] |= 1 << fileOf(to);
-      if (!pawnOnFile(Side, fileOf(from))) r.pawnFileMask[Side] &= ~(1 << fileOf(from));
+      if (!pawnOnFile(b, Side, fileOf(from))) r.pawnFileMask[Side] &= ~(1 << fileOf(from));
     }
   }
 }
@@ -157,7 +154,7 @@ inline void loseMoverRights(NodeRecord& r, int slot) {
 
 // Side castled (the king has moved already): the castled wing is done, the other lost, the rook moves.
 template <int Side>
-inline void castle(NodeRecord& r, Move move) {
+inline void castle(SearchBoard& b, NodeRecord& r, Move move) {
   const SideConstants& me = sideConstants[Side];
   const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
   castleKey(r, Side);
@@ -165,18 +162,18 @@ inline void castle(NodeRecord& r, Move move) {
   r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
   castleKey(r, Side);
   const CastlingRook rook = castlingRook(Side, move);
-  shift<Side>(r, rook.slot, rook.corner, rook.dest);
+  shift<Side>(b, r, rook.slot, rook.corner, rook.dest);
 }
 
 // The pawn of Side in `slot` on `sq` becomes the promotion's piece, valued like
 // the start layout's queen, rook, bishop or knight.
 template <int Side>
-inline void promote(NodeRecord& r, int slot, int sq, Move move) {
+inline void promote(SearchBoard& b, NodeRecord& r, int slot, int sq, Move move) {
   static constexpr int valueSlot[4] = {1, 2, 4, 6};
   const int index = promotionKind(move) - QUEEN;
-  const int value = searchBoard.pieceValue[valueSlot[index]];
-  lift<Side>(r, slot, sq);
-  drop<Side>(r, slot, QUEEN + index, value, sq);
+  const int value = b.pieceValue[valueSlot[index]];
+  lift<Side>(b, r, slot, sq);
+  drop<Side>(b, r, slot, QUEEN + index, value, sq);
 }
 
 // After a capture by Side: plies spent materially ahead of the root are charged
@@ -193,49 +190,48 @@ inline void chargeDeficit(NodeRecord& r) {
 }
 
 // Board only: `slot` stands on `sq` again.
-inline void putBack(int slot, int sq) {
-  searchBoard.board[sq] = slot;
-  searchBoard.pieceSquare[slot] = sq;
+inline void putBack(SearchBoard& b, int slot, int sq) {
+  b.board[sq] = slot;
+  b.pieceSquare[slot] = sq;
 }
 
 }  // namespace searchmake
 
-// Plays `move` of Side on the SearchBoard and the record; returns the captured slot (EMPTY = none).
+// Plays `move` of Side on the board and the record; returns the captured slot (EMPTY = none).
 template <int Side>
-inline int playMove(Move move, NodeRecord& r) {
+inline int playMove(SearchBoard& b, Move move, NodeRecord& r) {
   using namespace searchmake;
   constexpr int Other = 1 - Side;
   const int from = moveFrom(move), to = moveTo(move);
-  const int mover = searchBoard.board[from];
-  int captured = searchBoard.board[to];
+  const int mover = b.board[from];
+  int captured = b.board[to];
   if (captured != EMPTY) {
-    lift<Other>(r, captured, to);
+    lift<Other>(b, r, captured, to);
     loseRookRight<Other>(r, captured);
     chargeDeficit<Side>(r);
   }
-  shift<Side>(r, mover, from, to);
+  shift<Side>(b, r, mover, from, to);
   switch (moveKind(move)) {
     case MOVE_NORMAL: loseMoverRights<Side>(r, mover); break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: castle<Side>(r, move); break;
+    case MOVE_CASTLE_LONG: castle<Side>(b, r, move); break;
     case MOVE_EN_PASSANT: {
       const int victimSq = to - sideConstants[Side].pawnDir;
-      captured = searchBoard.board[victimSq];
-      if (captured != EMPTY) lift<Other>(r, captured, victimSq);
+      captured = b.board[victimSq];
+      if (captured != EMPTY) lift<Other>(b, r, captured, victimSq);
       break;
     }
-    default: promote<Side>(r, mover, to, move); break;
+    default: promote<Side>(b, r, mover, to, move); break;
   }
   return captured;
 }
 
-// Restores the SearchBoard after playMove<Side>(move) captured `captured`: the
+// Restores the board after playMove<Side>(b, move) captured `captured`: the
 // steps of the play undone in reverse, on the board only.
 template <int Side>
-inline void takeBackMove(Move move, int captured) {
+inline void takeBackMove(SearchBoard& b, Move move, int captured) {
   using namespace searchmake;
   const SideConstants& me = sideConstants[Side];
-  SearchBoard& b = searchBoard;
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[to];
   switch (moveKind(move)) {
@@ -244,11 +240,11 @@ inline void takeBackMove(Move move, int captured) {
     case MOVE_CASTLE_LONG: {
       const CastlingRook rook = castlingRook(Side, move);
       b.board[rook.dest] = EMPTY;
-      putBack(rook.slot, rook.corner);
+      putBack(b, rook.slot, rook.corner);
       break;
     }
     case MOVE_EN_PASSANT:
-      if (captured != EMPTY) putBack(captured, to - me.pawnDir);
+      if (captured != EMPTY) putBack(b, captured, to - me.pawnDir);
       captured = EMPTY;  // the victim is back; the to-square stays empty
       break;
     default:
@@ -257,11 +253,11 @@ inline void takeBackMove(Move move, int captured) {
       break;
   }
   b.board[to] = EMPTY;
-  putBack(mover, from);
-  if (captured != EMPTY) putBack(captured, to);
+  putBack(b, mover, from);
+  if (captured != EMPTY) putBack(b, captured, to);
 }
 
-// The incremental words recomputed from the SearchBoard alone.
+// The incremental words recomputed from the board alone.
 struct BoardTally {
   int pieceCount[2];
   int pawnCount[2];
@@ -270,13 +266,15 @@ struct BoardTally {
   int pieceSquareBalance;
   int pawnFileMask[2];
 };
-BoardTally tallySearchBoard();
+BoardTally tallySearchBoard(const SearchBoard& b);
 
-// Null when the SearchBoard is consistent and `record` agrees with a fresh
+// Null when the board is consistent and `record` agrees with a fresh
 // computation on it (squares and slots, kinds and values, counts, material,
 // keys, piece-square balance, pawn files), else what differs first.
-const char* searchBoardInconsistency(const NodeRecord& record);
-inline bool searchBoardConsistent(const NodeRecord& record) { return searchBoardInconsistency(record) == nullptr; }
+const char* searchBoardInconsistency(const SearchBoard& b, const NodeRecord& record);
+inline bool searchBoardConsistent(const SearchBoard& b, const NodeRecord& record) {
+  return searchBoardInconsistency(b, record) == nullptr;
+}
 
 // The debug build checks the board at every node entry and after every take-back.
 #ifdef QUILLON_CHECK_BOARD
@@ -285,31 +283,32 @@ constexpr bool CHECK_SEARCH_BOARD = true;
 constexpr bool CHECK_SEARCH_BOARD = false;
 #endif
 // Aborts with a message naming `where` when the board and `record` disagree.
-void requireSearchBoardConsistent(const NodeRecord& record, const char* where);
+void requireSearchBoardConsistent(const SearchBoard& b, const NodeRecord& record, const char* where);
 
-// True when `target` is attacked by `attacker` on the SearchBoard.
-bool boardSquareAttacked(int target, int attacker);
+// True when `target` is attacked by `attacker` on the board.
+bool boardSquareAttacked(const SearchBoard& b, int target, int attacker);
 
 // True when Side's move just played left Side's king attacked (castling: the
 // king's to-square, the square crossed, then its from-square).
 template <int Side>
-inline bool moveLeftKingAttacked(Move move) {
+inline bool moveLeftKingAttacked(const SearchBoard& b, Move move) {
   constexpr int Other = 1 - Side;
   const Move kind = moveKind(move);
   if (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG) {
     const int to = moveTo(move);
-    return boardSquareAttacked(to, Other) || boardSquareAttacked(kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other) ||
-           boardSquareAttacked(moveFrom(move), Other);
+    return boardSquareAttacked(b, to, Other) ||
+           boardSquareAttacked(b, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other) ||
+           boardSquareAttacked(b, moveFrom(move), Other);
   }
-  const int kingSq = searchBoard.pieceSquare[sideConstants[Side].kingSlot];
-  return kingSq >= 0 && boardSquareAttacked(kingSq, Other);
+  const int kingSq = b.pieceSquare[sideConstants[Side].kingSlot];
+  return kingSq >= 0 && boardSquareAttacked(b, kingSq, Other);
 }
 
 // The first slot of `mover` after its king that attacks the other king, or 0.
-int checkingSlot(int mover);
+int checkingSlot(const SearchBoard& b, int mover);
 
 // Lists the pseudo-legal moves of Side in the generators' order; en passant
 // after `entryMove` when it was a double step, castling by the record's states.
 // Returns the count; the list ends with 0.
 template <int Side>
-int listSearchMoves(Move* list, Move entryMove, const int32_t* castling);
+int listSearchMoves(const SearchBoard& b, Move* list, Move entryMove, const int32_t* castling);

@@ -4,9 +4,7 @@
 
 #include "board/movegen.h"
 #include "search/exchange.h"
-#include "search/search_state.h"
-
-thread_local constinit OrderingTables ordering = {};
+#include "search/search_thread.h"
 
 namespace {
 
@@ -25,8 +23,7 @@ constexpr int HISTORY_AGE_SHIFT = 8;  // each search keeps 1/256 of the old coun
 
 // True when `to` is attacked by a pawn of the side other than Side.
 template <int Side>
-inline bool enemyPawnAttacks(int to) {
-  const SearchBoard& b = searchBoard;
+inline bool enemyPawnAttacks(const SearchBoard& b, int to) {
   if (Side == WHITE) {
     if (to > 55) return false;
     if (fileOf(to) != 0) {
@@ -54,7 +51,8 @@ inline bool enemyPawnAttacks(int to) {
 }  // namespace
 
 template <int Side>
-void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record) {
+void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, const NodeRecord& record) {
+  OrderingTables& ordering = t.ordering;
   int shift = 0;
   for (uint32_t rest = ordering.historyMax[Side] >> HISTORY_KEY_BITS; rest != 0; rest >>= 1) ++shift;
   ordering.historyShift = shift;
@@ -63,9 +61,9 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
       entryMove != 0 ? ordering.counterMoveTable[Side][entryMove & MOVE_SQUARES_MASK] : NO_COUNTER_MOVE;
   const uint32_t killers = ordering.killerTable[Side][ply < KILLER_PLIES ? ply : KILLER_PLIES - 1];
   const uint32_t killerLow = moveCode(killers), killerHigh = moveKey(killers);
-  const SearchBoard& b = searchBoard;
+  const SearchBoard& b = t.board;
   const uint32_t* history = ordering.historyTable[Side];
-  const bool selective = searchState.selective;
+  const bool selective = t.state.selective;
   for (Move* e = list; *e != 0; ++e) {
     const Move m = *e;
     uint32_t key;
@@ -80,10 +78,10 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
       if (victim != EMPTY) {
         const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / PAWN_VALUE;
         // The selective style sends every capture that loses by exchange to the end.
-        const bool losing = gain < 0 && (selective ? staticExchange<Side>(m) < 0 : enemyPawnAttacks<Side>(to));
+        const bool losing = gain < 0 && (selective ? staticExchange<Side>(b, m) < 0 : enemyPawnAttacks<Side>(b, to));
         key = losing ? KEY_PAWN_ATTACKED : uint16_t(KEY_CAPTURE + gain);
       } else if (b.pieceValue[attacker] > PAWN_THREAT_MIN_VALUE && b.pieceKind[attacker] <= KNIGHT &&
-                 enemyPawnAttacks<Side>(to)) {
+                 enemyPawnAttacks<Side>(b, to)) {
         key = KEY_PAWN_ATTACKED;
       } else if (m == counter) {
         key = KEY_COUNTER_MOVE;
@@ -99,10 +97,10 @@ void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& rec
   }
 }
 
-template void orderMoves<WHITE>(Move*, Move, Move, const NodeRecord&);
-template void orderMoves<BLACK>(Move*, Move, Move, const NodeRecord&);
+template void orderMoves<WHITE>(SearchThread&, Move*, Move, Move, const NodeRecord&);
+template void orderMoves<BLACK>(SearchThread&, Move*, Move, Move, const NodeRecord&);
 
-void ageHistory() {
+void ageHistory(OrderingTables& ordering) {
   for (int side = 0; side < 2; ++side) {
     for (uint32_t& c : ordering.historyTable[side]) c >>= HISTORY_AGE_SHIFT;
     ordering.historyMax[side] >>= HISTORY_AGE_SHIFT;
@@ -110,12 +108,14 @@ void ageHistory() {
   ordering.historyShift = 0;
 }
 
-void clearCounterMoves() { memset(ordering.counterMoveTable, 0, sizeof ordering.counterMoveTable); }
+void clearCounterMoves(OrderingTables& ordering) {
+  memset(ordering.counterMoveTable, 0, sizeof ordering.counterMoveTable);
+}
 
-void clearKillers() { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
+void clearKillers(OrderingTables& ordering) { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
 
-void startFreshOrdering() {
-  ageHistory();
-  clearCounterMoves();
-  clearKillers();
+void startFreshOrdering(OrderingTables& ordering) {
+  ageHistory(ordering);
+  clearCounterMoves(ordering);
+  clearKillers(ordering);
 }

@@ -22,20 +22,22 @@ struct OrderingTables {
   uint32_t killerTable[2][KILLER_PLIES];       // two killers a ply, packed in one word
   int historyShift;                            // shift that keeps history keys below the killers
 };
-extern thread_local constinit OrderingTables ordering;  // one per search thread; persists across searches
+// One set per search thread, in its SearchThread record; it persists across searches.
 
-// Writes an ordering key into the high half of every move of Side in `list`.
+struct SearchThread;
+// Writes an ordering key into the high half of every move of Side in `list`, from the
+// thread's tables and board.
 template <int Side>
-void orderMoves(Move* list, Move hashMove, Move entryMove, const NodeRecord& record);
+void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, const NodeRecord& record);
 
-inline void updateHistory(int side, Move move, int plies) {
+inline void updateHistory(OrderingTables& ordering, int side, Move move, int plies) {
   uint32_t& counter = ordering.historyTable[side][move & MOVE_SQUARES_MASK];
   counter += uint32_t(plies * plies);
   if (counter > ordering.historyMax[side]) ordering.historyMax[side] = counter;
 }
 
-inline void updateCutoff(int side, Move move, Move entryMove, int ply, int plies) {
-  updateHistory(side, move, plies);
+inline void updateCutoff(OrderingTables& ordering, int side, Move move, Move entryMove, int ply, int plies) {
+  updateHistory(ordering, side, move, plies);
   ordering.counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
   ordering.killerTable[side][ply] = withKey(move, ordering.killerTable[side][ply]);
 }
@@ -53,8 +55,8 @@ inline Move pickMove(Move* list, int i) {
 }
 
 // Start of a fresh search.
-void ageHistory();
-void clearCounterMoves();
-void clearKillers();
+void ageHistory(OrderingTables& ordering);
+void clearCounterMoves(OrderingTables& ordering);
+void clearKillers(OrderingTables& ordering);
 // All three, as every thread does at the start of a fresh search.
-void startFreshOrdering();
+void startFreshOrdering(OrderingTables& ordering);

@@ -6,33 +6,28 @@
 #include "board/movegen.h"
 #include "search/ttable.h"
 
-thread_local constinit PVNode* pvChains[PV_LENGTH]{};
 Move currentPV[PV_LENGTH];
 Move publishedPV[PV_LENGTH];
 Mutex pvMutex;
 
-namespace {
-thread_local constinit PVNode pvNodes[PV_NODE_COUNT]{};  // linked into the thread's pvChains
-}
-
-void initPVChains() {
+void initPVChains(PVChains& pv) {
   int used = 0;
   for (int i = 0; i < PV_LENGTH; ++i) {
     const int length = PV_LENGTH - i;
-    PVNode* first = &pvNodes[used];
+    PVNode* first = &pv.nodes[used];
     for (int k = 0; k < length; ++k) {
-      pvNodes[used + k].move = 0;
-      pvNodes[used + k].next = k + 1 < length ? &pvNodes[used + k + 1] : nullptr;
+      pv.nodes[used + k].move = 0;
+      pv.nodes[used + k].next = k + 1 < length ? &pv.nodes[used + k + 1] : nullptr;
     }
-    pvChains[i] = first;
+    pv.chain[i] = first;
     used += length;
   }
 }
 
-void chainLine(Move* line) {
+void chainLine(const PVChains& pv, Move* line) {
   memset(line, 0, sizeof(Move) * PV_LENGTH);
   int n = 0;
-  for (const PVNode* node = pvChains[0]; node && node->move != 0 && n < PV_LENGTH - 1; node = node->next)
+  for (const PVNode* node = pv.chain[0]; node && node->move != 0 && n < PV_LENGTH - 1; node = node->next)
     line[n++] = node->move;
 }
 
@@ -43,18 +38,18 @@ void publishLine(const Move* line) {
   unlockMutex(pvMutex);
 }
 
-void publishPV() {
+void publishPV(const PVChains& pv) {
   Move line[PV_LENGTH];
-  chainLine(line);
+  chainLine(pv, line);
   publishLine(line);
 }
 
-void clearPV() {
+void clearPV(PVChains& pv) {
   lockMutex(pvMutex);
   memset(currentPV, 0, sizeof currentPV);
   unlockMutex(pvMutex);
-  ensurePVChains();
-  for (PVNode* chain : pvChains) chain->move = 0;
+  ensurePVChains(pv);
+  for (PVNode* chain : pv.chain) chain->move = 0;
 }
 
 namespace {

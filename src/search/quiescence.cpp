@@ -8,7 +8,7 @@
 #include "search/pv.h"
 #include "search/score.h"
 #include "search/search_node.h"
-#include "search/search_state.h"
+#include "search/search_thread.h"
 #include "search/ttable.h"
 
 namespace {
@@ -29,11 +29,11 @@ inline uint32_t captureKey(int victimValue, int attackerValue) {
 }  // namespace
 
 template <int Side>
-int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMove) {
+int quiesce(SearchThread& t, int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMove) {
   constexpr int Other = 1 - Side;
   const SideConstants& me = sideConstants[Side];
   const SideConstants& them = sideConstants[Other];
-  const SearchBoard& b = searchBoard;
+  const SearchBoard& b = t.board;
 
   // Material cut.
   const int margin = rec.pieceCount[0] == 0 && rec.pieceCount[1] == 0 ? BARE_KINGS_MARGIN : MATERIAL_MARGIN;
@@ -44,7 +44,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   // found (a stand-pat cut-off is cheaper to find again than to store), away from mate scores:
   // the capture search proves no mate, and a mate distance found elsewhere keeps it from
   // seeing how far a mate is.
-  const bool usesTable = searchState.selective && alpha > -SCORE_MATE_BOUND && beta < SCORE_MATE_BOUND;
+  const bool usesTable = t.state.selective && alpha > -SCORE_MATE_BOUND && beta < SCORE_MATE_BOUND;
   HashEntry* entry = nullptr;
   uint64_t lock = 0;
   if (usesTable) {
@@ -60,7 +60,7 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   }
 
   // Stand pat.
-  const int v = evaluate(Side, rec);
+  const int v = evaluate(t.board, t.pawns, Side, rec);
   const int entryAlpha = alpha;
   if (v > alpha) {
     if (v >= beta) return v;
@@ -131,15 +131,15 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   list[n] = 0;
 
   // Largest key first; the selective style passes over captures that lose material.
-  const bool dropsLosing = searchState.selective;
+  const bool dropsLosing = t.state.selective;
   Move bestMove = 0;
   for (int i = 0; i < n; ++i) {
     const Move m = moveCode(pickMove(list, i));
-    if (dropsLosing && losesMaterial<Side>(m)) continue;
-    const int r = -searchNode<Other>(m, 0, depth - PLY, -beta, -alpha, &rec);
+    if (dropsLosing && losesMaterial<Side>(t.board, m)) continue;
+    const int r = -searchNode<Other>(t, m, 0, depth - PLY, -beta, -alpha, &rec);
     if (r == -SCORE_ILLEGAL) continue;
     if (r > alpha) {
-      adoptChildLine(p);
+      adoptChildLine(t.pv, p);
       bestMove = m;
       if (r >= beta) {
         if (usesTable) storeEntry(*entry, lock, r, m, BOUND_LOWER, 0, p);
@@ -152,5 +152,5 @@ int quiesce(int alpha, int beta, int depth, int p, NodeRecord& rec, Move entryMo
   return alpha;
 }
 
-template int quiesce<WHITE>(int, int, int, int, NodeRecord&, Move);
-template int quiesce<BLACK>(int, int, int, int, NodeRecord&, Move);
+template int quiesce<WHITE>(SearchThread&, int, int, int, int, NodeRecord&, Move);
+template int quiesce<BLACK>(SearchThread&, int, int, int, int, NodeRecord&, Move);

@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "search/alphabeta.h"
 #include "search/pv.h"
-#include "search/search_state.h"
+#include "search/search_thread.h"
 
 std::atomic<int> searchLines{MIN_SEARCH_LINES};
 
@@ -38,9 +38,9 @@ bool isListed(const RootChoice& choice, Move move) {
 
 bool keeps(const RootChoice& choice, Move move) { return isListed(choice, move) == (choice.onlyListed != 0); }
 
-// Puts the line just searched (chain 0) with its score among the best lines, when it
+// Puts the line just searched (chain 0 of `pv`) with its score among the best lines, when it
 // belongs there; its place, or -1.
-int insertLine(int score) {
+int insertLine(const PVChains& pv, int score) {
   LineTable& t = lineTable;
   int place = t.count < t.wanted ? t.count : t.wanted - 1;
   if (t.count == t.wanted && score <= t.score[place]) return -1;
@@ -50,7 +50,7 @@ int insertLine(int score) {
     --place;
   }
   t.score[place] = score;
-  chainLine(t.line[place]);
+  chainLine(pv, t.line[place]);
   if (t.count < t.wanted) ++t.count;
   return place;
 }
@@ -132,9 +132,9 @@ bool prepareSearchLines(const Move* rootMoves, int leastLines) {
 
 bool multiLineSearch() { return lineTable.wanted > 1; }
 
-void searchLinesIteration(const LineSearchCalls& calls) {
-  SearchRun& run = searchState.run;
-  IterationStats& stats = searchState.stats;
+void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
+  SearchRun& run = thread.state.run;
+  IterationStats& stats = thread.state.stats;
   SearchDisplay& display = searchDisplay;
   LineTable& t = lineTable;
   const int side = run.side, d = run.d, first = run.first;
@@ -154,17 +154,17 @@ void searchLinesIteration(const LineSearchCalls& calls) {
     const uint32_t t0 = clockMs();
     int s;
     if (t.count < t.wanted) {
-      s = -calls.searchMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
+      s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
     } else {
       // A move that cannot beat the last line is only proved worse.
       const int last = t.score[t.wanted - 1];
-      s = -calls.searchMove(side, m, 0, d - 1, -last - 1, -last, position);
+      s = -calls.searchMove(thread, side, m, 0, d - 1, -last - 1, -last, position);
       if (s <= last) continue;
-      s = -calls.searchMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
+      s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
     }
     if (i == first) stats.firstMoveTime = elapsedSince(t0);
     rootMoves[i] = withScore(rootMoves[i], s);
-    const int place = insertLine(s);
+    const int place = insertLine(thread.pv, s);
     if (place >= 0) storeLineInTable(side, position, t.line[place]);
     if (place == 0 && i != first) {
       stats.changes += 1;
@@ -174,7 +174,7 @@ void searchLinesIteration(const LineSearchCalls& calls) {
   run.iterationBest = t.score[0];
   display.bestScore.store(t.score[0], std::memory_order_relaxed);
   run.haveResult = 1;
-  searchState.awaitingFirstMove = false;
+  thread.state.awaitingFirstMove = false;
   stats.completed = 1;
   completedLines = t;
   printLines(d, calls.printLine);

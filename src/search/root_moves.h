@@ -6,6 +6,8 @@
 
 #include "board/position.h"
 
+struct SearchThread;
+
 // Lines a multi-line search reports; 1 is the ordinary search.
 constexpr int MIN_SEARCH_LINES = 1;
 constexpr int MAX_SEARCH_LINES = 16;
@@ -43,14 +45,15 @@ bool multiLineSearch();
 // What the multi-line iteration asks of the driver: the score of a root move for the side
 // to move after it (as searchRootMove), and the thinking line of one line (1 the best).
 struct LineSearchCalls {
-  int (*searchMove)(int side, Move move, int flags, int depth, int alpha, int beta, const Position& position);
+  int (*searchMove)(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,
+                    const Position& position);
   void (*printLine)(int depth, int score, int lineNumber);
 };
-// One iteration of the multi-line search over the driver's run: the first lines each with a
+// One iteration of the multi-line search over the thread's run: the first lines each with a
 // full window, every later move against a null window at the last line's score and with a
 // full window when it beats it. Only a complete iteration gives a result: then the lines are
 // printed best first and the best one stays published. Left by the long jump at any point.
-void searchLinesIteration(const LineSearchCalls& calls);
+void searchLinesIteration(SearchThread& t, const LineSearchCalls& calls);
 
 // The lines of the search's last complete multi-line iteration, best first: none before one
 // completes. Read by the search thread once the iterations are over.

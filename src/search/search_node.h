@@ -9,14 +9,18 @@ inline uint64_t recordLock(const NodeRecord& r) {
   return uint64_t(uint32_t(r.hashLock[0])) | uint64_t(uint32_t(r.hashLock[1])) << 32;
 }
 
-// Plays `move` of the other side (0 = null move), searches the position with Side
-// to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
-template <int Side>
-int searchNode(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
+struct SearchThread;
 
-inline int searchWhite(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
-  return searchNode<WHITE>(move, flags, depth, alpha, beta, parent);
+// Plays `move` of the other side (0 = null move) on the thread's board, searches the position
+// with Side to move and takes the move back; SCORE_ILLEGAL when the move was illegal.
+template <int Side>
+int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent);
+
+inline int searchWhite(SearchThread& t, Move move, int flags, int depth, int alpha, int beta,
+                       const NodeRecord* parent) {
+  return searchNode<WHITE>(t, move, flags, depth, alpha, beta, parent);
 }
-inline int searchBlack(Move move, int flags, int depth, int alpha, int beta, const NodeRecord* parent) {
-  return searchNode<BLACK>(move, flags, depth, alpha, beta, parent);
+inline int searchBlack(SearchThread& t, Move move, int flags, int depth, int alpha, int beta,
+                       const NodeRecord* parent) {
+  return searchNode<BLACK>(t, move, flags, depth, alpha, beta, parent);
 }

@@ -15,36 +15,36 @@ struct PerftRun {
 };
 
 template <int Side>
-uint64_t perftNode(const NodeRecord& rec, const Position* reference, Move entryMove, int depth, PerftRun& run) {
+uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* reference, Move entryMove, int depth,
+                   PerftRun& run) {
   constexpr int Other = 1 - Side;
   Move list[MOVE_LIST_SIZE];
-  listSearchMoves<Side>(list, entryMove, rec.castling);
+  listSearchMoves<Side>(b, list, entryMove, rec.castling);
   uint64_t total = 0;
   for (const Move* e = list; *e != 0; ++e) {
     NodeRecord child = rec;
-    const int captured = playMove<Side>(*e, child);
-    if (!moveLeftKingAttacked<Side>(*e)) {
+    const int captured = playMove<Side>(b, *e, child);
+    if (!moveLeftKingAttacked<Side>(b, *e)) {
       if (run.check) {
         Position next = *reference;
         Move replies[MOVE_LIST_SIZE];
         const uint32_t r = makeSideMove(Side, replies, *e, &next);
-        if (isIllegalEntry(r) || compareWithReference(child, next) != 0) ++run.mismatches;
-        total += depth == 1 ? 1 : perftNode<Other>(child, &next, *e, depth - 1, run);
+        if (isIllegalEntry(r) || compareWithReference(b, child, next) != 0) ++run.mismatches;
+        total += depth == 1 ? 1 : perftNode<Other>(b, child, &next, *e, depth - 1, run);
       } else {
-        total += depth == 1 ? 1 : perftNode<Other>(child, nullptr, *e, depth - 1, run);
+        total += depth == 1 ? 1 : perftNode<Other>(b, child, nullptr, *e, depth - 1, run);
       }
     }
-    takeBackMove<Side>(*e, captured);
+    takeBackMove<Side>(b, *e, captured);
   }
   return total;
 }
 
 }  // namespace
 
-int compareWithReference(const NodeRecord& rec, const Position& reference) {
+int compareWithReference(const SearchBoard& b, const NodeRecord& rec, const Position& reference) {
   Position ref = reference;
   computeHashKeys(ref);
-  const SearchBoard& b = searchBoard;
   if (memcmp(b.pieceSquare, ref.pieceSquare, sizeof b.pieceSquare) != 0) return 1;
   if (memcmp(b.board, ref.board, sizeof b.board) != 0) return 2;
   if (memcmp(b.pieceKind, ref.pieceKind, sizeof b.pieceKind) != 0) return 3;
@@ -59,21 +59,22 @@ int compareWithReference(const NodeRecord& rec, const Position& reference) {
   if (rec.pawnHashIndex != ref.pawnHashIndex || rec.pawnHashLock[0] != ref.pawnHashLock[0] ||
       rec.pawnHashLock[1] != ref.pawnHashLock[1])
     return 11;
-  const BoardTally t = tallySearchBoard();
+  const BoardTally t = tallySearchBoard(b);
   if (rec.pieceSquareBalance != t.pieceSquareBalance) return 12;
   if (rec.pawnFileMask[0] != t.pawnFileMask[0] || rec.pawnFileMask[1] != t.pawnFileMask[1]) return 13;
   return 0;
 }
 
-uint64_t searchPerft(const Position& root, int side, Move entryMove, int depth, bool check, uint64_t* mismatches) {
+uint64_t searchPerft(SearchBoard& board, const Position& root, int side, Move entryMove, int depth, bool check,
+                     uint64_t* mismatches) {
   Position keyed = root;
   computeHashKeys(keyed);
   NodeRecord record;
-  loadSearchNode(keyed, record);
+  loadSearchNode(keyed, board, record);
   PerftRun run{check, 0};
   const uint64_t n = depth <= 0      ? 1
-                     : side == WHITE ? perftNode<WHITE>(record, &keyed, entryMove, depth, run)
-                                     : perftNode<BLACK>(record, &keyed, entryMove, depth, run);
+                     : side == WHITE ? perftNode<WHITE>(board, record, &keyed, entryMove, depth, run)
+                                     : perftNode<BLACK>(board, record, &keyed, entryMove, depth, run);
   if (mismatches) *mismatches = run.mismatches;
   return n;
 }

@@ -4,8 +4,6 @@
 #include "platform/clock.h"
 
 SearchDisplay searchDisplay;
-thread_local constinit SearchState searchState{};
-thread_local constinit std::atomic<uint64_t>* nodeCounter = &searchDisplay.nodeCount;
 
 namespace {
 
@@ -20,27 +18,26 @@ LimitRequest limitRequest;
 
 std::atomic<int> helpersStop{0};
 
-void pollClock() {
+void pollClock(SearchState& state) {
   // A helper leaves the clock to the main thread and only looks whether to stop.
-  if (searchState.helper) {
-    if (helpersStop.load(std::memory_order_relaxed)) longjmp(searchState.abortJump, 1);
+  if (state.helper) {
+    if (helpersStop.load(std::memory_order_relaxed)) longjmp(state.abortJump, 1);
     return;
   }
   if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
-    setTimeLimits(limitRequest.soft.load(), limitRequest.hard.load());
-  if (searchState.nodeLimit != 0 && searchedNodes() >= searchState.nodeLimit)
-    engineState.stopRequest.store(1);
-  const int64_t elapsed = elapsedSince(searchState.limitOrigin);
-  if (elapsed >= searchState.softLimit) searchState.softTimeUp = 1;
-  if (elapsed >= searchState.hardLimit && !searchState.awaitingFirstMove) engineState.stopRequest.store(1);
+    setTimeLimits(state, limitRequest.soft.load(), limitRequest.hard.load());
+  if (state.nodeLimit != 0 && searchedNodes() >= state.nodeLimit) engineState.stopRequest.store(1);
+  const int64_t elapsed = elapsedSince(state.limitOrigin);
+  if (elapsed >= state.softLimit) state.softTimeUp = 1;
+  if (elapsed >= state.hardLimit && !state.awaitingFirstMove) engineState.stopRequest.store(1);
 }
 
-void setTimeLimits(int64_t soft, int64_t hard) {
+void setTimeLimits(SearchState& state, int64_t soft, int64_t hard) {
   limitRequest.pending.store(0);
-  searchState.softTimeUp = 0;
-  searchState.softLimit = soft;
-  searchState.hardLimit = hard;
-  searchState.limitOrigin = clockMs();
+  state.softTimeUp = 0;
+  state.softLimit = soft;
+  state.hardLimit = hard;
+  state.limitOrigin = clockMs();
 }
 
 void requestTimeLimits(int64_t soft, int64_t hard) {

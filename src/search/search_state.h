@@ -1,6 +1,6 @@
 // The search's state in two records with one owner each: what the main search thread writes
-// and the command loop reads for display, and what each search thread alone owns; the node
-// counters; and the clock that the main thread's nodes poll.
+// and the command loop reads for display, and what each search thread alone owns (a part of
+// its SearchThread); and the clock that the main thread's nodes poll.
 #pragma once
 #include <atomic>
 #include <csetjmp>
@@ -53,7 +53,7 @@ struct SearchRun {
   int iterationBest;       // best score of the iteration
 };
 
-// One per thread: each search thread (or a thread running a batch search) owns its own.
+// One per search thread, in its SearchThread record.
 struct SearchState {
   int maxExtensionPly = 0;
   int maxIterations = 40;
@@ -76,20 +76,10 @@ struct SearchState {
   IterationStats stats{};
   SearchRun run{};
 };
-extern thread_local constinit SearchState searchState;
 
-// The thread's node counter: the display's for a main search, a helper's own slot otherwise.
-extern thread_local constinit std::atomic<uint64_t>* nodeCounter;
-
-inline void countNode() {
-  std::atomic<uint64_t>& c = *nodeCounter;
-  c.store(c.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void pollClock();
-inline void pollClockWhenDue() {
-  if ((nodeCounter->load(std::memory_order_relaxed) & searchState.pollMask) == 0) pollClock();
-}
+// Reads the clock (the main search) or the helpers' stop (a helper) for the thread whose
+// state this is; leaves the nodes by the state's long jump when a helper is to stop.
+void pollClock(SearchState& state);
 
 // Nodes of the running (or last) search, the helper threads' included.
 uint64_t searchedNodes();
@@ -97,8 +87,8 @@ uint64_t searchedNodes();
 // Raised by the main search thread when its search ends: the helpers' polls then leave
 // their nodes.
 extern std::atomic<int> helpersStop;
-// Limits of the search thread's own search, counted from now; drops any change still pending.
-void setTimeLimits(int64_t soft, int64_t hard);
+// Limits of the main search thread's own search, counted from now; drops any change still pending.
+void setTimeLimits(SearchState& state, int64_t soft, int64_t hard);
 // New limits for the running search from another thread (a ponder search whose prediction
 // came true); the search counts them from the poll that takes them.
 void requestTimeLimits(int64_t soft, int64_t hard);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "board/engine_state.h"
 #include "eval/pawn_cache.h"
@@ -13,6 +14,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search_state.h"
+#include "search/search_thread.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct alignas(CACHE_LINE) Helper {
   Worker worker;
   alignas(CACHE_LINE) std::atomic<uint64_t> nodes{0};
   int number = 0;  // 1.. : the main thread is 0
+  SearchThread* search = nullptr;  // its record, allocated when the thread count first covers it
   PawnCache pawns{nullptr, 0};
   uint32_t pawnClears = 0;  // pawnCacheClears when its cache was last cleared
   // The search of one root; in static storage, as the long jump out of the nodes leaves
@@ -58,11 +61,12 @@ bool stopSeen() {
 
 // The root moves of one iteration of the helper, left by the long jump at any point.
 __attribute__((noinline)) void helperRootMoves(Helper& h) {
+  SearchThread& t = *h.search;
   const int d = h.depth, side = helperRoot.start.side;
   Move* const list = h.rootMoves;
   h.position.searchPly = 0;
-  searchState.maxExtensionPly = extensionPlyLimit(d);
-  searchState.selDepth = 0;
+  t.state.maxExtensionPly = extensionPlyLimit(d);
+  t.state.selDepth = 0;
   resetRootScores(list);
   int best = -SCORE_INFINITE;
   for (int i = 0; list[i] != 0; ++i) {
@@ -70,10 +74,10 @@ __attribute__((noinline)) void helperRootMoves(Helper& h) {
     const Move m = moveCode(list[i]);
     int v;
     if (best == -SCORE_INFINITE) {
-      v = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, h.position);
+      v = -searchRootMove(t, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, h.position);
     } else {
-      v = -searchRootMove(side, m, 0, d - 1, -best - 1, -best, h.position);
-      if (v > best) v = -searchRootMove(side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -best, h.position);
+      v = -searchRootMove(t, side, m, 0, d - 1, -best - 1, -best, h.position);
+      if (v > best) v = -searchRootMove(t, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, -best, h.position);
     }
     list[i] = withScore(list[i], v);
     if (v > best) best = v;
@@ -82,7 +86,7 @@ __attribute__((noinline)) void helperRootMoves(Helper& h) {
 
 // The jump target of a helper's iteration: a frame without locals. False when it was stopped.
 __attribute__((noinline)) bool helperIteration(Helper& h) {
-  if (setjmp(searchState.abortJump) != 0) return false;
+  if (setjmp(h.search->state.abortJump) != 0) return false;
   helperRootMoves(h);
   return true;
 }
@@ -98,29 +102,30 @@ void preparePawnCache(Helper& h) {
     clearOwnPawnCache(h.pawns);
   }
   h.pawnClears = clears;
-  threadPawnCache = &h.pawns;
+  h.search->pawns.cache = &h.pawns;
 }
 
 void* helperMain(void* arg) {
   Helper& h = *static_cast<Helper*>(arg);
+  SearchThread& t = *h.search;
   const HelperStart& start = helperRoot.start;
-  nodeCounter = &h.nodes;
-  searchState.helper = true;
+  t.nodeCounter = &h.nodes;
+  t.state.helper = true;
   preparePawnCache(h);
-  ensurePVChains();
-  memcpy(&searchRepetition, &helperRoot.repetition, sizeof searchRepetition);
+  ensurePVChains(t.pv);
+  memcpy(&t.repetition, &helperRoot.repetition, sizeof t.repetition);
   h.position = helperRoot.position;
   memcpy(h.rootMoves, helperRoot.rootMoves, sizeof h.rootMoves);
-  searchState.rootSide = start.side;
-  searchState.drawScore = helperRoot.drawScore;
-  searchState.selective = helperRoot.selective != 0;
-  searchState.predictedMove = 0;
-  searchState.nodeLimit = 0;
-  searchState.pollMask = CLOCK_POLL_NODES - 1;
-  searchState.awaitingFirstMove = false;
-  searchState.softLimit = searchState.hardLimit = NO_TIME_LIMIT;
-  searchState.limitOrigin = clockMs();
-  if (start.fresh) startFreshOrdering();
+  t.state.rootSide = start.side;
+  t.state.drawScore = helperRoot.drawScore;
+  t.state.selective = helperRoot.selective != 0;
+  t.state.predictedMove = 0;
+  t.state.nodeLimit = 0;
+  t.state.pollMask = CLOCK_POLL_NODES - 1;
+  t.state.awaitingFirstMove = false;
+  t.state.softLimit = t.state.hardLimit = NO_TIME_LIMIT;
+  t.state.limitOrigin = clockMs();
+  if (start.fresh) startFreshOrdering(t.ordering);
   const int extra = (h.number & 1) ? ODD_HELPER_EXTRA_DEPTH : 0;
   for (int d = start.startDepth; d < start.maxIterations && !stopSeen(); ++d) {
     h.depth = d + extra;
@@ -135,9 +140,17 @@ void* helperMain(void* arg) {
 void setSearchThreads(int count) {
   if (count < 1) count = 1;
   if (count > MAX_SEARCH_THREADS) count = MAX_SEARCH_THREADS;
-  threadCount.store(count);
-  // A search may be running (cores comes when it likes): only the workers' own lock is touched.
-  for (int i = 0; i < count - 1; ++i) startWorker(helpers[i].worker);
+  // A search may be running (cores comes when it likes): it reads only the records of the
+  // helpers it started, and the count once the new records are in place.
+  int records = 0;
+  for (; records < count - 1; ++records) {
+    Helper& h = helpers[records];
+    if (h.search == nullptr) h.search = new (std::nothrow) SearchThread;
+    if (h.search == nullptr) break;
+  }
+  threadCount.store(records + 1);
+  // Only the workers' own lock is touched.
+  for (int i = 0; i < records; ++i) startWorker(helpers[i].worker);
 }
 
 int searchThreads() { return threadCount.load(); }
@@ -152,9 +165,9 @@ void startHelpers(const HelperStart& start) {
   int n = 0;
   for (; start.rootMoves[n] != 0 && n < MOVE_LIST_SIZE - 1; ++n) helperRoot.rootMoves[n] = start.rootMoves[n];
   helperRoot.rootMoves[n] = 0;
-  helperRoot.selective = searchState.selective ? 1 : 0;
-  helperRoot.drawScore = searchState.drawScore;
-  memcpy(&helperRoot.repetition, &searchRepetition, sizeof helperRoot.repetition);
+  helperRoot.selective = start.main->state.selective ? 1 : 0;
+  helperRoot.drawScore = start.main->state.drawScore;
+  memcpy(&helperRoot.repetition, &start.main->repetition, sizeof helperRoot.repetition);
   helpersStop.store(0);
   for (int i = 0; i < count; ++i) {
     Helper& h = helpers[i];

@@ -4,16 +4,20 @@
 #pragma once
 #include "board/position.h"
 
+struct SearchThread;
+
 // Threads a search may use, the main one included.
 constexpr int MAX_SEARCH_THREADS = 64;
 
-// Sets the number of search threads (clamped to 1..MAX_SEARCH_THREADS) and starts the
-// helpers it needs, which then wait parked between searches. Takes effect at the next search.
+// Sets the number of search threads (clamped to 1..MAX_SEARCH_THREADS), gives each helper it
+// needs its own SearchThread record and starts it; the helpers then wait parked between
+// searches. Takes effect at the next search.
 void setSearchThreads(int count);
 int searchThreads();
 
 // What a helper needs of the main search's root once its preparation is done.
 struct HelperStart {
+  const SearchThread* main;  // the main search's record: repetition table, style, draw score
   const Position* position;  // keys computed
   const Move* rootMoves;     // in the main search's order, excluded moves flagged illegal
   int side;
@@ -22,9 +26,9 @@ struct HelperStart {
   bool fresh;  // the ordering tables start afresh
 };
 // Called by the main search thread: starts every helper on the root (no helper for one
-// thread). The root preparation's tables and the calling thread's search state (repetition
-// table, style, draw score) are copied or read as they stand; none may change until
-// stopHelpers has returned.
+// thread). The root preparation's tables and the main record's repetition table, style and
+// draw score are copied or read as they stand; none may change until stopHelpers has
+// returned, but for the main search's own line in its repetition table, copied before.
 void startHelpers(const HelperStart& start);
 // Ends the helpers' searches and returns once every helper is parked again.
 void stopHelpers();

@@ -10,6 +10,7 @@
 #include "probe_fixture.h"
 #include "search/driver.h"
 #include "search/line_repetition.h"
+#include "search/search_thread.h"
 #include "search/ttable.h"
 
 using namespace booktest;
@@ -39,7 +40,7 @@ TEST(BookSearch, APonderSearchDoesNotAskTheBook) {
     rootList(game, list);
     Position root = game.position;
     exportPosition(game, root);
-    copyRepetitionTable(game.repetition);
+    copyRepetitionTable(&mainSearch.repetition, game.repetition);
     searchPosition(SearchRequest{WHITE, list, -SCORE_INFINITE, 200, 1, NO_TIME_LIMIT, NO_TIME_LIMIT, 1, 1, &root,
                                  predicted[i]});
     EXPECT_EQ(probeCalls, callsAfter[i]) << "search " << i;

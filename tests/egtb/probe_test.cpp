@@ -20,24 +20,25 @@ TEST(Tablebase, CacheSizeIsClamped) {
 }
 
 TEST(Tablebase, MaterialAndPieceArrays) {
+  TablebaseScratch scratch{};
   Game& bare = setUp("8/8/8/3k4/8/8/3K4/8 w - - 0 1");
-  EXPECT_EQ(countTablebaseMaterial(bare.gameBoard.pieceSquare, bare.gameBoard.pieceKind), 0);
+  EXPECT_EQ(countTablebaseMaterial(scratch, bare.gameBoard.pieceSquare, bare.gameBoard.pieceKind), 0);
   Game& game = setUp("8/8/8/3k4/8/2p5/3KPP2/7R w - - 0 1");
-  EXPECT_EQ(countTablebaseMaterial(game.gameBoard.pieceSquare, game.gameBoard.pieceKind), 4);
+  EXPECT_EQ(countTablebaseMaterial(scratch, game.gameBoard.pieceSquare, game.gameBoard.pieceKind), 4);
   const int expected[10] = {2, 0, 0, 1, 0, 1, 0, 0, 0, 0};
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(tbMaterial[i], expected[i]) << i;
-  fillTablebasePieces(game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
-  EXPECT_EQ(tbWhiteSquares[0], 11);   // king d2
-  EXPECT_EQ(tbWhiteSquares[4], 7);    // rook h1
-  EXPECT_EQ(tbWhiteSquares[13], 12);  // pawns e2, f2 in slot order
-  EXPECT_EQ(tbWhiteSquares[14], 13);
-  EXPECT_EQ(tbWhiteSquares[15], -1);
-  EXPECT_EQ(tbBlackSquares[0], 35);
-  EXPECT_EQ(tbBlackSquares[13], 18);
-  EXPECT_EQ(tbBlackSquares[1], -1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(scratch.material[i], expected[i]) << i;
+  fillTablebasePieces(scratch, game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
+  EXPECT_EQ(scratch.whiteSquares[0], 11);   // king d2
+  EXPECT_EQ(scratch.whiteSquares[4], 7);    // rook h1
+  EXPECT_EQ(scratch.whiteSquares[13], 12);  // pawns e2, f2 in slot order
+  EXPECT_EQ(scratch.whiteSquares[14], 13);
+  EXPECT_EQ(scratch.whiteSquares[15], -1);
+  EXPECT_EQ(scratch.blackSquares[0], 35);
+  EXPECT_EQ(scratch.blackSquares[13], 18);
+  EXPECT_EQ(scratch.blackSquares[1], -1);
   // No tables are registered: nothing is known.
-  EXPECT_EQ(probeTablebase(WHITE, -1), TB_NO_VALUE);
-  EXPECT_EQ(probeTablebase(BLACK, -1), TB_NO_VALUE);
+  EXPECT_EQ(probeTablebase(scratch, WHITE, -1), TB_NO_VALUE);
+  EXPECT_EQ(probeTablebase(scratch, BLACK, -1), TB_NO_VALUE);
 }
 
 TEST(Tablebase, SearchScoresOfValues) {

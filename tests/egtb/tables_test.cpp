@@ -29,9 +29,10 @@ bool tablesInstalled() { return tableReaderLinked() && access((tablesDir + "/krk
 
 // Probe of the game's position for its side to move, as the search sets it up.
 int probeOf(Game& game) {
-  countTablebaseMaterial(game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
-  fillTablebasePieces(game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
-  return probeTablebase(game.sideToMove, -1);
+  TablebaseScratch scratch;
+  countTablebaseMaterial(scratch, game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
+  fillTablebasePieces(scratch, game.gameBoard.pieceSquare, game.gameBoard.pieceKind);
+  return probeTablebase(scratch, game.sideToMove, -1);
 }
 
 struct OpenTables {

@@ -17,11 +17,11 @@ int groupValue(Group group, const std::string& fen) {
   NodeRecord node;
   loadFen(fen.c_str(), node);
   switch (group) {
-    case BLOCKS: return developmentBlockTerms(node);
-    case EARLY_QUEEN: return earlyQueenTerm(node);
+    case BLOCKS: return developmentBlockTerms(evalBoard, node);
+    case EARLY_QUEEN: return earlyQueenTerm(evalBoard, node);
     case PATTERNS:
       for (int32_t& c : node.castling) c = CASTLE_ALLOWED;
-      return openingPatternTerms(node);
+      return openingPatternTerms(evalBoard, node);
   }
   return 0;
 }
@@ -105,7 +105,7 @@ TEST(Development, CastlingWords) {
     node.castling[WHITE_LONG] = c.whiteLong;
     node.castling[BLACK_SHORT] = c.blackShort;
     node.castling[BLACK_LONG] = c.blackLong;
-    EXPECT_EQ(openingPatternTerms(node), c.white)
+    EXPECT_EQ(openingPatternTerms(evalBoard, node), c.white)
         << c.whiteShort << ' ' << c.whiteLong << ' ' << c.blackShort << ' ' << c.blackLong;
   }
 }

@@ -1,5 +1,5 @@
 // Test helpers of the evaluation: set a position up from FEN, prepare it and load it
-// into the shared search board and a node record.
+// into the tests' board and a node record.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,10 +10,15 @@
 #include "board/hashkeys.h"
 #include "board/node.h"
 #include "eval/draw_value.h"
+#include "eval/pawn_cache.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "support/test_game.h"
+
+// The board the evaluation tests load their positions into, and their use of the pawn cache.
+inline SearchBoard evalBoard{};
+inline PawnCacheUse evalPawns{&pawnCache, {0, 0}};
 
 // One game record for all evaluation tests, built on first use.
 inline Game& evalTestGame() { return sharedTestGame(); }
@@ -34,7 +39,7 @@ inline int loadFen(const char* fen, NodeRecord& node, Position* prepared = nullp
   Position pos;
   const int side = setupTestPosition(fen, pos);
   prepareEvaluation(pos);
-  loadSearchNode(pos, node);
+  loadSearchNode(pos, evalBoard, node);
   if (prepared) *prepared = pos;
   return side;
 }

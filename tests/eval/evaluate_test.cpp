@@ -33,10 +33,10 @@ TEST(Phase, FollowsDevelopmentThenMaterial) {
     NodeRecord node;
     loadFen(c.fen, node);
     node.phase = PHASE_OPENING;
-    EXPECT_EQ(computePhase(node), c.phase) << c.fen;
+    EXPECT_EQ(computePhase(evalBoard, node), c.phase) << c.fen;
     EXPECT_EQ(node.phase, c.phase) << c.fen;
     node.phase = PHASE_OPENING;
-    evaluate(WHITE, node);
+    evaluate(evalBoard, evalPawns, WHITE, node);
     EXPECT_EQ(node.phase, c.phase) << c.fen;
   }
 }
@@ -45,17 +45,17 @@ TEST(Phase, StoredPhaseSkipsTheOpeningTest) {
   NodeRecord node;
   loadFen(START, node);
   node.phase = PHASE_MIDDLEGAME;  // pieces back home below a middlegame node
-  EXPECT_EQ(computePhase(node), PHASE_MIDDLEGAME);
+  EXPECT_EQ(computePhase(evalBoard, node), PHASE_MIDDLEGAME);
   node.phase = PHASE_ENDGAME;
-  EXPECT_EQ(computePhase(node), PHASE_MIDDLEGAME);
+  EXPECT_EQ(computePhase(evalBoard, node), PHASE_MIDDLEGAME);
   // Four minors home and no right left: 4 is not enough for the opening; one right more is.
   loadFen("r1bqkb1r/pppppppp/2n2n2/8/8/2N2N2/PPPPPPPP/R1BQKB1R w - - 0 1", node);
   for (int32_t& c : node.castling) c = CASTLE_LOST;
   node.phase = PHASE_OPENING;
-  EXPECT_EQ(computePhase(node), PHASE_MIDDLEGAME);
+  EXPECT_EQ(computePhase(evalBoard, node), PHASE_MIDDLEGAME);
   node.castling[BLACK_LONG] = CASTLE_ALLOWED;
   node.phase = PHASE_OPENING;
-  EXPECT_EQ(computePhase(node), PHASE_OPENING);
+  EXPECT_EQ(computePhase(evalBoard, node), PHASE_OPENING);
 }
 
 TEST(PawnlessEnding, DrawsReturnTheWhiteDrawValue) {
@@ -72,9 +72,9 @@ TEST(PawnlessEnding, DrawsReturnTheWhiteDrawValue) {
     for (int rootSide = WHITE; rootSide <= BLACK; ++rootSide) {
       DrawSettings draw(100, rootSide);
       const int white = rootSide == WHITE ? 100 : -100;
-      EXPECT_EQ(evaluatePawnlessEnding(node), white) << fen;
-      EXPECT_EQ(evaluate(WHITE, node), white) << fen;
-      EXPECT_EQ(evaluate(BLACK, node), -white) << fen;
+      EXPECT_EQ(evaluatePawnlessEnding(evalBoard, node), white) << fen;
+      EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), white) << fen;
+      EXPECT_EQ(evaluate(evalBoard, evalPawns, BLACK, node), -white) << fen;
     }
   }
 }
@@ -99,23 +99,23 @@ TEST(PawnlessEnding, StrongerSideDrivesTheKing) {
     loadFen(c.fen, node);
     {
       DrawSettings draw(100, WHITE);
-      EXPECT_EQ(evaluatePawnlessEnding(node), c.value) << c.fen;
+      EXPECT_EQ(evaluatePawnlessEnding(evalBoard, node), c.value) << c.fen;
     }
     const std::string twin = mirrorFen(c.fen);
     loadFen(twin.c_str(), node);
     DrawSettings draw(100, WHITE);
-    EXPECT_EQ(evaluatePawnlessEnding(node), -c.value) << twin;
+    EXPECT_EQ(evaluatePawnlessEnding(evalBoard, node), -c.value) << twin;
   }
 }
 
 TEST(Evaluate, PawnlessScoreIgnoresTalliesAndTradeDown) {
   NodeRecord node;
   loadFen("8/8/8/3k4/8/8/8/2Q1K3 w - - 0 1", node);
-  const int base = evaluate(WHITE, node);
+  const int base = evaluate(evalBoard, evalPawns, WHITE, node);
   EXPECT_EQ(base, 4388);  // 4390 rounded down to a multiple of 4
   node.tallyWhite = 50;
   rootPieceCount[BLACK] = 5;
-  EXPECT_EQ(evaluate(WHITE, node), base);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), base);
 }
 
 TEST(Evaluate, EndingBlends) {
@@ -124,13 +124,13 @@ TEST(Evaluate, EndingBlends) {
   NodeRecord node;
   loadFen("4k3/8/8/8/8/8/4P3/R3K3 w - - 0 1", node);
   EXPECT_EQ(node.pieceSquareBalance, 0);
-  EXPECT_EQ(evaluate(WHITE, node), 2684);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), 2684);
   EXPECT_EQ(node.phase, PHASE_ENDGAME);
   // Pawn ending: pawns and placement enter without their quarter bonus; P 29 (passer 77, lone
   // file -40, kings 2 x 4 x (3 - 4)); 400 + 5 x (29 + 40) / 4 = 486, rounded to 484.
   loadFen("4k3/8/8/4P3/8/8/8/4K3 w - - 0 1", node);
   EXPECT_EQ(node.pieceSquareBalance, 40);
-  EXPECT_EQ(evaluate(WHITE, node), 484);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), 484);
   EXPECT_EQ(node.phase, PHASE_PAWN_ENDING);
 }
 
@@ -153,7 +153,7 @@ TEST(Evaluate, DrawCapsForSidesThatCannotWin) {
     for (int rootSide = WHITE; rootSide <= BLACK; ++rootSide) {
       DrawSettings draw(100, rootSide);
       const int white = rootSide == WHITE ? 100 : -100;
-      const int v = evaluate(WHITE, node);
+      const int v = evaluate(evalBoard, evalPawns, WHITE, node);
       if (c.cap != 0) {
         EXPECT_EQ(v, white) << c.fen;
       } else {
@@ -172,8 +172,8 @@ TEST(Evaluate, RoundsTowardZeroToMultiplesOfFour) {
   const Case cases[] = {{-5, -4}, {5, 4}, {-3, 0}, {3, 0}, {-8, -8}, {7, 4}};
   for (const Case& c : cases) {
     DrawSettings draw(c.draw, WHITE);
-    EXPECT_EQ(evaluate(WHITE, node), c.white) << c.draw;
-    EXPECT_EQ(evaluate(BLACK, node), -c.white) << c.draw;
+    EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), c.white) << c.draw;
+    EXPECT_EQ(evaluate(evalBoard, evalPawns, BLACK, node), -c.white) << c.draw;
   }
 }
 
@@ -183,20 +183,20 @@ TEST(Evaluate, ScoreStaysOutOfTheMateRange) {
   NodeRecord node;
   loadFen(heap, node);
   EXPECT_GT(node.materialBalance, 32767);
-  EXPECT_EQ(evaluate(WHITE, node), SCORE_STATIC_BOUND);
-  EXPECT_EQ(evaluate(BLACK, node), -SCORE_STATIC_BOUND);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), SCORE_STATIC_BOUND);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, BLACK, node), -SCORE_STATIC_BOUND);
   const std::string twin = mirrorFen(heap);
   loadFen(twin.c_str(), node);
-  EXPECT_EQ(evaluate(BLACK, node), SCORE_STATIC_BOUND);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, BLACK, node), SCORE_STATIC_BOUND);
   // An out-of-range draw score is bounded the same way.
   loadFen("4k3/8/8/8/8/8/8/4K3 w - - 0 1", node);
   for (int rootSide = WHITE; rootSide <= BLACK; ++rootSide) {
     DrawSettings draw(100000, rootSide);
-    EXPECT_EQ(evaluate(rootSide, node), SCORE_STATIC_BOUND);
+    EXPECT_EQ(evaluate(evalBoard, evalPawns, rootSide, node), SCORE_STATIC_BOUND);
     EXPECT_EQ(whiteDrawValue(), rootSide == WHITE ? SCORE_STATIC_BOUND : -SCORE_STATIC_BOUND);
   }
   DrawSettings draw(-100000, WHITE);
-  EXPECT_EQ(evaluate(WHITE, node), -SCORE_STATIC_BOUND);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), -SCORE_STATIC_BOUND);
 }
 
 TEST(Evaluate, TradeDownAndTalliesWhenAhead) {
@@ -207,28 +207,28 @@ TEST(Evaluate, TradeDownAndTalliesWhenAhead) {
     const int weak = 1 - strong;
     NodeRecord node;
     loadFen(text.c_str(), node);
-    const int base = evaluate(strong, node);
+    const int base = evaluate(evalBoard, evalPawns, strong, node);
     rootPieceCount[weak] += 1;  // one piece traded since the root
-    EXPECT_NEAR(evaluate(strong, node) - base, 100, 4) << text;
+    EXPECT_NEAR(evaluate(evalBoard, evalPawns, strong, node) - base, 100, 4) << text;
     rootPawnCount[strong] += 1;  // and one of the strong side's pawns
-    EXPECT_NEAR(evaluate(strong, node) - base, 50, 4) << text;
+    EXPECT_NEAR(evaluate(evalBoard, evalPawns, strong, node) - base, 50, 4) << text;
     rootPieceCount[weak] -= 1;  // the pawn alone counts only with a piece trade
-    EXPECT_NEAR(evaluate(strong, node) - base, 0, 4) << text;
+    EXPECT_NEAR(evaluate(evalBoard, evalPawns, strong, node) - base, 0, 4) << text;
     rootPawnCount[strong] -= 1;
     NodeRecord tallied = node;
     (strong == WHITE ? tallied.tallyWhite : tallied.tallyBlack) += 1;
-    EXPECT_NEAR(evaluate(strong, tallied) - base, 40, 4) << text;
+    EXPECT_NEAR(evaluate(evalBoard, evalPawns, strong, tallied) - base, 40, 4) << text;
     tallied = node;
     (strong == WHITE ? tallied.tallyBlack : tallied.tallyWhite) += 2;
-    EXPECT_NEAR(evaluate(strong, tallied) - base, -80, 4) << text;
+    EXPECT_NEAR(evaluate(evalBoard, evalPawns, strong, tallied) - base, -80, 4) << text;
   }
   // Level material: no trade-down term.
   NodeRecord node;
   loadFen(START, node);
-  const int base = evaluate(WHITE, node);
+  const int base = evaluate(evalBoard, evalPawns, WHITE, node);
   rootPieceCount[BLACK] += 1;
   rootPieceCount[WHITE] += 1;
-  EXPECT_EQ(evaluate(WHITE, node), base);
+  EXPECT_EQ(evaluate(evalBoard, evalPawns, WHITE, node), base);
 }
 
 TEST(Evaluate, MirroredTwinsScoreAlikeForTheSideToMove) {
@@ -252,8 +252,8 @@ TEST(Evaluate, MirroredTwinsScoreAlikeForTheSideToMove) {
     int score, other;
     {
       DrawSettings draw(100, side);
-      score = evaluate(side, node);
-      other = evaluate(1 - side, node);
+      score = evaluate(evalBoard, evalPawns, side, node);
+      other = evaluate(evalBoard, evalPawns, 1 - side, node);
     }
     EXPECT_EQ(score % 4, 0) << fen;
     EXPECT_EQ(other, -score) << fen;
@@ -264,7 +264,7 @@ TEST(Evaluate, MirroredTwinsScoreAlikeForTheSideToMove) {
     EXPECT_EQ(mirrored.materialBalance, -node.materialBalance) << twin;
     EXPECT_EQ(mirrored.pieceSquareBalance, -node.pieceSquareBalance) << twin;
     DrawSettings draw(100, twinSide);
-    EXPECT_EQ(evaluate(twinSide, mirrored), score) << twin;
+    EXPECT_EQ(evaluate(evalBoard, evalPawns, twinSide, mirrored), score) << twin;
     EXPECT_EQ(mirrored.phase, node.phase) << twin;
   }
 }
@@ -278,7 +278,7 @@ TermDeltas endgameDeltas(const char* fen, int side, int whitePasser, int blackPa
   NodeRecord node;
   loadFen(fen, node);
   EndgameScores scores{node.materialBalance, 0, 0};
-  applyEndgameTerms(node, side, whitePasser, blackPasser, scores);
+  applyEndgameTerms(evalBoard, node, side, whitePasser, blackPasser, scores);
   return {scores.material - node.materialBalance, scores.pawns, scores.positional};
 }
 

@@ -39,10 +39,10 @@ TEST(KingSafety, ShelterAndTropism) {
   for (const Case& c : cases) {
     NodeRecord node;
     loadFen(c.fen, node);
-    EXPECT_EQ(kingSafetyTerms(node), c.score) << c.why << ": " << c.fen;
+    EXPECT_EQ(kingSafetyTerms(evalBoard, node), c.score) << c.why << ": " << c.fen;
     const std::string mirrored = mirrorFen(c.fen);
     loadFen(mirrored.c_str(), node);
-    EXPECT_EQ(kingSafetyTerms(node), -c.score) << c.why << " (mirrored): " << mirrored;
+    EXPECT_EQ(kingSafetyTerms(evalBoard, node), -c.score) << c.why << " (mirrored): " << mirrored;
   }
 }
 

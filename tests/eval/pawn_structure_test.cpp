@@ -28,7 +28,7 @@ Scored pawnScore(const std::string& fen) {
   NodeRecord node;
   const int side = loadFen(fen.c_str(), node);
   Scored s{0, 0, 0};
-  s.score = evaluatePawnStructure(node, side, s.whitePasser, s.blackPasser);
+  s.score = evaluatePawnStructure(evalBoard, evalPawns, node, side, s.whitePasser, s.blackPasser);
   return s;
 }
 
@@ -123,10 +123,10 @@ TEST(PawnCache, ServingRule) {
   constexpr uint64_t LOCK = 0xFEDCBA9876543210ull;
   for (const Case& c : cases) {
     emptyPawnCache();
-    storePawnCache({INDEX, LOCK, WHITE, 4, 60, c.storedWhite, c.storedBlack}, {-123, 35, 20});
+    storePawnCache(evalPawns, {INDEX, LOCK, WHITE, 4, 60, c.storedWhite, c.storedBlack}, {-123, 35, 20});
     PawnCacheResult r{0, 0, 0};
     const PawnProbe probe{INDEX, LOCK, c.side, c.whiteKing, c.blackKing, c.whitePieces, c.blackPieces};
-    EXPECT_EQ(probePawnCache(probe, r), c.served) << c.what;
+    EXPECT_EQ(probePawnCache(evalPawns, probe, r), c.served) << c.what;
     if (c.served) {
       EXPECT_EQ(r.score, -123) << c.what;
       EXPECT_EQ(r.whitePasser, 35) << c.what;
@@ -134,7 +134,7 @@ TEST(PawnCache, ServingRule) {
     }
     PawnProbe otherLock = probe;
     otherLock.lock ^= 1ull << 40;
-    EXPECT_FALSE(probePawnCache(otherLock, r)) << c.what;
+    EXPECT_FALSE(probePawnCache(evalPawns, otherLock, r)) << c.what;
   }
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Term = int (*)(const NodeRecord&);
+using Term = int (*)(const SearchBoard&, const NodeRecord&);
 
 struct Case {
   const char* fen;
@@ -56,20 +56,20 @@ TEST(PieceActivity, TermsOfListedPositions) {
   for (const Case& c : CASES) {
     NodeRecord node;
     loadFen(c.fen, node);
-    EXPECT_EQ(c.term(node), c.expected) << c.why << ": " << c.fen;
+    EXPECT_EQ(c.term(evalBoard, node), c.expected) << c.why << ": " << c.fen;
   }
 }
 
 // Replaces the loaded position by its colour mirror slot by slot: each man moves to the
 // matching slot of the other colour and its square's rank is mirrored.
 void mirrorSlots(NodeRecord& node) {
-  const SearchBoard original = searchBoard;
-  for (int& entry : searchBoard.board) entry = EMPTY;
+  const SearchBoard original = evalBoard;
+  for (int& entry : evalBoard.board) entry = EMPTY;
   for (int slot = 0; slot < 32; ++slot) {
     const int square = original.pieceSquare[slot];
     const int twin = slot ^ 16;
-    searchBoard.pieceSquare[twin] = square < 0 ? -1 : square ^ 56;
-    if (square >= 0) searchBoard.board[square ^ 56] = twin;
+    evalBoard.pieceSquare[twin] = square < 0 ? -1 : square ^ 56;
+    if (square >= 0) evalBoard.board[square ^ 56] = twin;
   }
   std::swap(node.pawnFileMask[WHITE], node.pawnFileMask[BLACK]);
 }
@@ -86,9 +86,9 @@ TEST(PieceActivity, MirroredPositionsScoreNegated) {
     NodeRecord node;
     loadFen(fen, node);
     int scores[3];
-    for (int i = 0; i < 3; ++i) scores[i] = terms[i](node);
+    for (int i = 0; i < 3; ++i) scores[i] = terms[i](evalBoard, node);
     mirrorSlots(node);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(terms[i](node), -scores[i]) << "term " << i << ": " << fen;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(terms[i](evalBoard, node), -scores[i]) << "term " << i << ": " << fen;
   };
   for (const Case& c : CASES) check(c.fen);
   for (const char* fen : extra) check(fen);

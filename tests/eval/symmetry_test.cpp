@@ -178,14 +178,14 @@ struct NodeInputs {
 };
 
 int evaluateAt(const Position& p, const NodeInputs& in, NodeRecord& node) {
-  loadSearchNode(p, node);
+  loadSearchNode(p, evalBoard, node);
   node.tallyWhite = in.tallyWhite;
   node.tallyBlack = in.tallyBlack;
   memcpy(rootPieceCount, in.rootPieceCount, sizeof rootPieceCount);
   memcpy(rootPawnCount, in.rootPawnCount, sizeof rootPawnCount);
   setDrawValue(DRAW_SCORE, in.drawRootSide);
   emptyPawnCache();
-  return evaluate(in.side, node);
+  return evaluate(evalBoard, evalPawns, in.side, node);
 }
 
 NodeInputs mirrorInputs(const NodeInputs& in) {

@@ -1,10 +1,10 @@
-#include "search/exchange.h"
-
 #include <gtest/gtest.h>
 
 #include "board/move_text.h"
 #include "eval/prepare.h"
+#include "search/exchange.h"
 #include "search/make.h"
+#include "search/search_thread.h"
 #include "search_fixture.h"
 
 // Exchanges on one square: defended and undefended men, x-ray attackers behind the first,
@@ -33,11 +33,11 @@ TEST(Exchange, CapturesAreScoredByTheWholeExchange) {
     Position root = game.position;
     prepareEvaluation(root);
     NodeRecord rec;
-    loadSearchNode(root, rec);
+    loadSearchNode(root, mainSearch.board, rec);
     // The move as the search lists it (en passant marked).
     const Move typed = parseCoordinateMove(c.move, WHITE);
     Move list[MOVE_LIST_SIZE];
-    listSearchMoves<WHITE>(list, rec.lastMove, rec.castling);
+    listSearchMoves<WHITE>(mainSearch.board, list, rec.lastMove, rec.castling);
     Move m = 0;
     for (int i = 0; list[i] != 0; ++i)
       if (moveFrom(list[i]) == moveFrom(typed) && moveTo(list[i]) == moveTo(typed)) m = moveCode(list[i]);
@@ -48,11 +48,11 @@ TEST(Exchange, CapturesAreScoredByTheWholeExchange) {
     auto worth = [&](int men) {
       int v = 0;
       if (men & P) v += PAWN_VALUE;
-      if (men & N) v += searchBoard.pieceValue[searchBoard.board[moveFrom(m)]];
-      if (men & R) v += searchBoard.pieceValue[searchBoard.board[moveFrom(m)]];
+      if (men & N) v += mainSearch.board.pieceValue[mainSearch.board.board[moveFrom(m)]];
+      if (men & R) v += mainSearch.board.pieceValue[mainSearch.board.board[moveFrom(m)]];
       if (men & K) v += 100000;
       return v;
     };
-    EXPECT_EQ(staticExchange<WHITE>(m), worth(c.plus) - worth(c.minus)) << c.fen << " " << c.move;
+    EXPECT_EQ(staticExchange<WHITE>(mainSearch.board, m), worth(c.plus) - worth(c.minus)) << c.fen << " " << c.move;
   }
 }

@@ -13,6 +13,7 @@
 #include "search/line_repetition.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_thread.h"
 #include "search_fixture.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST(Search, ThinkingAndStatusLinesShowCentisecondsAnd64BitNodes) {
   const Move line[] = {makeMoveWord(12, 28), makeMoveWord(52, 36)};
   publishLine(line, 2);
   engineState.postThinking.store(1);
-  searchState.predictedMove = 0;
+  mainSearch.state.predictedMove = 0;
   searchDisplay.nodeCount.store(5000000123ull);
   searchDisplay.searchStartTime.store(clockMs());
   searchDisplay.iterationDepth.store(7);
@@ -206,14 +207,14 @@ NodeProbe prepareNode(Game& game) {
   prepareEvaluation(n.root);
   computeHashKeys(n.root);
   n.root.searchPly = 0;
-  setTimeLimits(int(NO_TIME_LIMIT / 100), int(NO_TIME_LIMIT / 100));
+  setTimeLimits(mainSearch.state, int(NO_TIME_LIMIT / 100), int(NO_TIME_LIMIT / 100));
   engineState.stopRequest.store(0);
   memcpy(n.record.castling, n.root.castling, sizeof n.record.castling);
   memcpy(&n.record.pieceCount[0], &n.root.pieceCount[0], sizeof n.record - sizeof n.record.castling);
-  memcpy(searchBoard.pieceSquare, n.root.pieceSquare, sizeof searchBoard.pieceSquare);
-  memcpy(searchBoard.board, n.root.board, sizeof searchBoard.board);
-  memcpy(searchBoard.pieceKind, n.root.pieceKind, sizeof searchBoard.pieceKind);
-  memcpy(searchBoard.pieceValue, n.root.pieceValue, sizeof searchBoard.pieceValue);
+  memcpy(mainSearch.board.pieceSquare, n.root.pieceSquare, sizeof mainSearch.board.pieceSquare);
+  memcpy(mainSearch.board.board, n.root.board, sizeof mainSearch.board.board);
+  memcpy(mainSearch.board.pieceKind, n.root.pieceKind, sizeof mainSearch.board.pieceKind);
+  memcpy(mainSearch.board.pieceValue, n.root.pieceValue, sizeof mainSearch.board.pieceValue);
   return n;
 }
 
@@ -223,10 +224,10 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   nextAge();
   Game& game = gameFromFen("4k3/8/8/8/8/8/R7/4K3 w - - 0 1");
   engineState.drawScore.store(0);
-  searchState.drawScore = 40;
-  searchState.rootSide = BLACK;
+  mainSearch.state.drawScore = 40;
+  mainSearch.state.rootSide = BLACK;
   searchDisplay.iterationDepth.store(1);
-  searchState.maxExtensionPly = 0;
+  mainSearch.state.maxExtensionPly = 0;
   NodeProbe n = prepareNode(game);
   // The position after White's Ra2-a3 occurred twice in the game.
   const Move move = makeMoveWord(8, 16);
@@ -234,52 +235,55 @@ TEST(Search, RepetitionAndFiftyMoveDraws) {
   Move replies[MOVE_LIST_SIZE];
   makeWhiteMove(replies, move, &after);
   computeHashKeys(after);
-  clearRepetitionTable(&searchRepetition);
-  RepetitionEntry& e = searchRepetition.entry[repetitionSlot(after, BLACK)];
+  clearRepetitionTable(&mainSearch.repetition);
+  RepetitionEntry& e = mainSearch.repetition.entry[repetitionSlot(after, BLACK)];
   e = RepetitionEntry{uint32_t(after.hashLock[0]), uint32_t(after.hashLock[1]), 2, 0};
   n.record.halfmoveClock = 10;
-  if (setjmp(searchState.abortJump) == 0) {
+  if (setjmp(mainSearch.state.abortJump) == 0) {
     // Black to move is rootSide: drawScore - count.
-    EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
+    EXPECT_EQ(searchBlack(mainSearch, move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record),
+              40 - 2);
     // Three reversible half-moves are too few for the repetition test.
     n.record.halfmoveClock = 2;
-    EXPECT_NE(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40 - 2);
+    EXPECT_NE(searchBlack(mainSearch, move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record),
+              40 - 2);
     // The fiftieth reversible move draws whatever the table says.
-    clearRepetitionTable(&searchRepetition);
+    clearRepetitionTable(&mainSearch.repetition);
     clearTranspositionTable();
     nextAge();
     n.record.halfmoveClock = 99;
-    EXPECT_EQ(searchBlack(move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40);
+    EXPECT_EQ(searchBlack(mainSearch, move, LEGALITY_FLAG, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 40);
     // The search leaves the table as it found it: the line's claims are freed.
     n.record.halfmoveClock = 0;
-    searchBlack(move, LEGALITY_FLAG, 3 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record);
-    for (const RepetitionEntry& r : searchRepetition.entry) {
+    searchBlack(mainSearch, move, LEGALITY_FLAG, 3 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record);
+    for (const RepetitionEntry& r : mainSearch.repetition.entry) {
       EXPECT_EQ(r.count, 0);
       EXPECT_EQ(r.ply, 255);
     }
   } else {
     FAIL() << "unexpected abort";
   }
-  searchState.drawScore = 0;
+  mainSearch.state.drawScore = 0;
 }
 
 TEST(Search, InternalDeepeningReEntryCountsTheMoveClock) {
   ASSERT_TRUE(ensureTablesAllocated());
-  searchState.drawScore = 0;
-  searchState.maxExtensionPly = 0;
+  mainSearch.state.drawScore = 0;
+  mainSearch.state.maxExtensionPly = 0;
   searchDisplay.iterationDepth.store(1);
   // Black's king move is the 99th reversible half-move: every White reply is the 100th.
   Game& game = gameFromFen("7k/8/8/8/8/8/R7/1R2K3 b - - 0 1");
   NodeProbe n = prepareNode(game);
   n.record.halfmoveClock = 98;
   const Move kingMove = makeMoveWord(63, 62);
-  if (setjmp(searchState.abortJump) == 0) {
+  if (setjmp(mainSearch.state.abortJump) == 0) {
     // The re-entry is the same node: its children see the same clock and draw.
     for (int flags : {PV_FLAG, PV_FLAG | IID_FLAG}) {
       clearTranspositionTable();
       nextAge();
-      clearRepetitionTable(&searchRepetition);
-      EXPECT_EQ(searchWhite(kingMove, flags, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 0) << flags;
+      clearRepetitionTable(&mainSearch.repetition);
+      EXPECT_EQ(searchWhite(mainSearch, kingMove, flags, 2 * PLY, -SCORE_INFINITE, SCORE_INFINITE, &n.record), 0)
+          << flags;
     }
   } else {
     FAIL() << "unexpected abort";
@@ -290,21 +294,21 @@ TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
   ASSERT_TRUE(ensureTablesAllocated());
   clearTranspositionTable();
   nextAge();
-  searchState.drawScore = 0;
-  searchState.maxExtensionPly = 0;
+  mainSearch.state.drawScore = 0;
+  mainSearch.state.maxExtensionPly = 0;
   searchDisplay.iterationDepth.store(1);
   Game& game = gameFromFen("4r1k1/8/8/8/8/8/8/3RK3 w - - 0 1");
   NodeProbe n = prepareNode(game);
-  if (setjmp(searchState.abortJump) == 0) {
+  if (setjmp(mainSearch.state.abortJump) == 0) {
     // Rd1-d2 leaves the king in check; without the legality flag the capture of the king finds it.
     const Move kingStays = makeMoveWord(3, 11);
-    EXPECT_EQ(searchBlack(kingStays, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &n.record), SCORE_ILLEGAL);
+    EXPECT_EQ(searchBlack(mainSearch, kingStays, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &n.record), SCORE_ILLEGAL);
     // A quiet position with nothing to capture returns its static score, even below alpha.
     Game& quiet = gameFromFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
     NodeProbe q = prepareNode(quiet);
     const Move m = makeMoveWord(0, 8);
-    const int wide = searchBlack(m, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &q.record);
-    EXPECT_EQ(searchBlack(m, 0, 0, 30000, 30001, &q.record), wide);
+    const int wide = searchBlack(mainSearch, m, 0, 0, -SCORE_INFINITE, SCORE_INFINITE, &q.record);
+    EXPECT_EQ(searchBlack(mainSearch, m, 0, 0, 30000, 30001, &q.record), wide);
   } else {
     FAIL() << "unexpected abort";
   }

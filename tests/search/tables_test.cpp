@@ -9,6 +9,7 @@
 #include "search/ordering.h"
 #include "search/pv.h"
 #include "search/search_perft.h"
+#include "search/search_thread.h"
 #include "search_fixture.h"
 
 namespace {
@@ -116,25 +117,25 @@ TEST(TranspositionTable, SidesUseAdjacentEntriesAndMateScoresFollowThePly) {
 }
 
 TEST(PrincipalVariation, PublishesAtMost39MovesAndAZero) {
-  initPVChains();
+  initPVChains(mainSearch.pv);
   int length = 0;
-  for (PVNode* n = pvChains[0]; n; n = n->next) n->move = Move(++length);
+  for (PVNode* n = mainSearch.pv.chain[0]; n; n = n->next) n->move = Move(++length);
   EXPECT_EQ(length, 40);
-  publishPV();
+  publishPV(mainSearch.pv);
   for (int i = 0; i < 39; ++i) EXPECT_EQ(publishedPV[i], Move(i + 1));
   EXPECT_EQ(publishedPV[39], 0u);
   // A chain swap at ply 1 puts the child's line behind the first node.
-  pvChains[1]->move = 77;
-  pvChains[1]->next->move = 0;
-  adoptChildLine(1);
-  publishPV();
+  mainSearch.pv.chain[1]->move = 77;
+  mainSearch.pv.chain[1]->next->move = 0;
+  adoptChildLine(mainSearch.pv, 1);
+  publishPV(mainSearch.pv);
   EXPECT_EQ(publishedPV[0], 1u);
   EXPECT_EQ(publishedPV[1], 77u);
   EXPECT_EQ(publishedPV[2], 0u);
-  clearPV();
-  for (PVNode* chain : pvChains) EXPECT_EQ(chain->move, 0u);
+  clearPV(mainSearch.pv);
+  for (PVNode* chain : mainSearch.pv.chain) EXPECT_EQ(chain->move, 0u);
   for (Move m : currentPV) EXPECT_EQ(m, 0u);
-  initPVChains();
+  initPVChains(mainSearch.pv);
 }
 
 // A line that does not fit the root (left from another one) is stored only as far as its
@@ -182,12 +183,12 @@ TEST(Ordering, KeysRankMovesByRule) {
   Position root = game.position;
   prepareEvaluation(root);
   NodeRecord rec;
-  loadSearchNode(root, rec);
+  loadSearchNode(root, mainSearch.board, rec);
   rec.searchPly = 4;
-  memset(ordering.historyTable, 0, sizeof ordering.historyTable);
-  ordering.historyMax[WHITE] = 0;
-  clearKillers();
-  clearCounterMoves();
+  memset(mainSearch.ordering.historyTable, 0, sizeof mainSearch.ordering.historyTable);
+  mainSearch.ordering.historyMax[WHITE] = 0;
+  clearKillers(mainSearch.ordering);
+  clearCounterMoves(mainSearch.ordering);
   const Move hash = makeMoveWord(0, 8);  // Ra1-a2
   const Move pawnTakesQueen = makeMoveWord(28, 35);
   const Move knightTakesQueen = makeMoveWord(18, 35);
@@ -200,13 +201,13 @@ TEST(Ordering, KeysRankMovesByRule) {
   const Move plainQuiet = makeMoveWord(4, 5);
   const Move knightIntoPawn = makeMoveWord(18, 33);  // b5, attacked by the c6 pawn
   const Move entry = makeMoveWord(52, 44);
-  ordering.counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
-  updateCutoff(WHITE, olderKiller, 0, 4, 1);
-  updateCutoff(WHITE, newerKiller, 0, 4, 1);
-  updateHistory(WHITE, quiet, 3);
+  mainSearch.ordering.counterMoveTable[WHITE][entry & 0xFFF] = uint16_t(counter);
+  updateCutoff(mainSearch.ordering, WHITE, olderKiller, 0, 4, 1);
+  updateCutoff(mainSearch.ordering, WHITE, newerKiller, 0, 4, 1);
+  updateHistory(mainSearch.ordering, WHITE, quiet, 3);
   Move list[MOVE_LIST_SIZE];
-  listSearchMoves<WHITE>(list, 0, rec.castling);
-  orderMoves<WHITE>(list, hash, entry, rec);
+  listSearchMoves<WHITE>(mainSearch.board, list, 0, rec.castling);
+  orderMoves<WHITE>(mainSearch, list, hash, entry, rec);
   // Hash move, captures by what they win, promotions by piece, counter move, killers newest
   // first, quiet moves by history; a knight stepping onto a pawn's attack is last.
   const Move ranked[] = {hash,    pawnTakesQueen, knightTakesQueen, queenPromotion, knightPromotion,
@@ -224,24 +225,24 @@ TEST(Ordering, KeysRankMovesByRule) {
   const Move lesserQuiet = makeMoveWord(0, 40);
   for (const uint32_t largest : {1u << 15, (1u << 17) - 1, 1u << 24}) {
     SCOPED_TRACE(largest);
-    ordering.historyMax[WHITE] = largest;
-    ordering.historyTable[WHITE][quiet & 0xFFF] = largest;
-    ordering.historyTable[WHITE][lesserQuiet & 0xFFF] = largest / 2;
-    listSearchMoves<WHITE>(list, 0, rec.castling);
-    orderMoves<WHITE>(list, hash, entry, rec);
+    mainSearch.ordering.historyMax[WHITE] = largest;
+    mainSearch.ordering.historyTable[WHITE][quiet & 0xFFF] = largest;
+    mainSearch.ordering.historyTable[WHITE][lesserQuiet & 0xFFF] = largest / 2;
+    listSearchMoves<WHITE>(mainSearch.board, list, 0, rec.castling);
+    orderMoves<WHITE>(mainSearch, list, hash, entry, rec);
     EXPECT_GT(keyOf(list, olderKiller), keyOf(list, quiet));
     EXPECT_GT(keyOf(list, quiet), keyOf(list, lesserQuiet));
     EXPECT_GT(keyOf(list, lesserQuiet), keyOf(list, plainQuiet));
   }
   // Aging divides every counter and the largest by 256.
-  ordering.historyTable[WHITE][quiet & 0xFFF] = 1000;
-  ordering.historyMax[WHITE] = 1u << 15;
-  ageHistory();
-  EXPECT_EQ(ordering.historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
-  EXPECT_EQ(ordering.historyMax[WHITE], 1u << 7);
+  mainSearch.ordering.historyTable[WHITE][quiet & 0xFFF] = 1000;
+  mainSearch.ordering.historyMax[WHITE] = 1u << 15;
+  ageHistory(mainSearch.ordering);
+  EXPECT_EQ(mainSearch.ordering.historyTable[WHITE][quiet & 0xFFF], 1000u >> 8);
+  EXPECT_EQ(mainSearch.ordering.historyMax[WHITE], 1u << 7);
   // The same killer twice fills both halves.
-  updateCutoff(WHITE, newerKiller, 0, 4, 1);
-  EXPECT_EQ(ordering.killerTable[WHITE][4], newerKiller << 16 | newerKiller);
+  updateCutoff(mainSearch.ordering, WHITE, newerKiller, 0, 4, 1);
+  EXPECT_EQ(mainSearch.ordering.killerTable[WHITE][4], newerKiller << 16 | newerKiller);
 }
 
 }  // namespace
