@@ -3,7 +3,7 @@
 #include "board/position.h"
 
 namespace {
-int whiteDraw = 0;  // search thread: the draw score of the running search from White's view
+int whiteDraw = 0;  // main search thread, read by every search thread: the running search's draw score for White
 }  // namespace
 
 void setDrawValue(int drawScore, int rootSide) {

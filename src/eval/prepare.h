@@ -4,11 +4,12 @@
 
 #include "board/position.h"
 
-// Piece-square tables by kind and square, rebuilt at every root (owned by the search thread,
-// constant during a search). White's pieces read whitePieceSquare, Black's blackPieceSquare.
+// Piece-square tables by kind and square, rebuilt at every root (owned by the main search
+// thread; every search thread reads them, constant during a search). White's pieces read
+// whitePieceSquare, Black's blackPieceSquare.
 extern int32_t whitePieceSquare[7][64];
 extern int32_t blackPieceSquare[7][64];
-// Root snapshot taken by prepareEvaluation (owned by the search thread).
+// Root snapshot taken by prepareEvaluation (owned by the main search thread; every search thread reads it).
 extern int32_t rootPieceCount[2];
 extern int32_t rootPawnCount[2];
 extern int32_t rootMaterial;

@@ -33,8 +33,8 @@ struct TranspositionTable {
 // written through loadEntry and saveEntry.
 extern TranspositionTable transpositionTable;
 
-// Generation of the table, 1..255 during play, 0 right after a clear; advanced by the
-// search thread at each search, reset by the command loop between searches.
+// Generation of the table, 1..255 during play, 0 right after a clear; advanced by the main
+// search thread at each search (the helpers read it), reset by the command loop between searches.
 extern uint8_t tableAge;
 
 // The table's size as log2 of its entries: the default, and the largest allocated.

@@ -1,9 +1,12 @@
 // Whole searches at fixed depths: mates, draws, root handling.
+#include <atomic>
+#include <csetjmp>
 #include <cstring>
 
 #include "board/hashkeys.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
+#include "eval/pawn_cache.h"
 #include "eval/phase.h"
 #include "eval/prepare.h"
 #include "game/notation.h"
@@ -312,6 +315,57 @@ TEST(Search, QuiescenceSeesKingCapturesAndStandsPat) {
   } else {
     FAIL() << "unexpected abort";
   }
+}
+
+// A record holds all of its thread's search state: a search on another record in between
+// leaves a search exactly as it is alone, node for node.
+struct RecordRun {
+  int score;
+  uint64_t nodes;
+};
+
+RecordRun searchOnRecord(SearchThread& t, const char* fen, Move move) {
+  constexpr int DEPTH = 5;
+  Game& game = gameFromFen(fen);
+  exportPosition(game, game.position);
+  Position root = game.position;
+  prepareEvaluation(root);
+  computeHashKeys(root);
+  root.searchPly = 0;
+  clearTranspositionTable();
+  clearPawnCache();
+  nextAge();
+  engineState.stopRequest.store(0);
+  searchDisplay.iterationDepth.store(DEPTH);
+  std::atomic<uint64_t> nodes{0};
+  t.nodeCounter = &nodes;
+  ensurePVChains(t.pv);
+  copyRepetitionTable(&t.repetition, game.repetition);
+  setTimeLimits(t.state, NO_TIME_LIMIT, NO_TIME_LIMIT);
+  t.state.maxExtensionPly = extensionPlyLimit(DEPTH);
+  t.state.rootSide = game.sideToMove;
+  RecordRun r{SCORE_ILLEGAL, 0};
+  if (setjmp(t.state.abortJump) == 0) {
+    r.score = searchRootMove(t, game.sideToMove, move, PV_FLAG, DEPTH - 1, -SCORE_INFINITE, SCORE_INFINITE, root);
+  } else {
+    ADD_FAILURE() << "unexpected abort";
+  }
+  r.nodes = nodes.load();
+  t.nodeCounter = &searchDisplay.nodeCount;
+  return r;
+}
+
+TEST(Search, ARecordSearchesAsAloneWhateverAnotherRecordSearched) {
+  ASSERT_TRUE(ensureTablesAllocated());
+  static SearchThread alone, other, after;  // fresh records
+  const char* fen = "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4";
+  const Move retreat = makeMoveWord(33, 24), trade = makeMoveWord(33, 42);  // Bb5-a4, Bb5xc6
+  const RecordRun first = searchOnRecord(alone, fen, retreat);
+  EXPECT_GT(searchOnRecord(other, fen, trade).nodes, 0u);
+  const RecordRun second = searchOnRecord(after, fen, retreat);
+  EXPECT_GT(first.nodes, 0u);
+  EXPECT_EQ(second.score, first.score);
+  EXPECT_EQ(second.nodes, first.nodes);
 }
 
 TEST(Search, NullMoveConditions) {
