@@ -162,7 +162,7 @@ __attribute__((noinline)) void iterationJumpTarget(SearchThread& t) {
 
 // One iteration of depth run.d over the root list; false when
 // the list has no legal entry. Everything it changes after the jump target lives
-// in globals, so the long jump leaves nothing indeterminate.
+// in the thread's record, so the long jump leaves nothing indeterminate.
 bool runIteration(SearchThread& t) {
   SearchRun& run = t.state.run;
   IterationStats& stats = t.state.stats;
