@@ -71,6 +71,8 @@ constexpr int NULL_VERIFY_PLIES = 12;
 // ply by exchange is dropped.
 constexpr int SEE_PRUNE_PLIES = 6;
 constexpr int SEE_CAPTURE_MARGIN = PAWN_VALUE;
+// History malus: a quiet cut-off lowers the history of the quiet moves searched before it.
+constexpr int MALUS_MOVES = 32;
 
 struct ReductionTable {
   int8_t plies[LMR_TABLE_SIZE][LMR_TABLE_SIZE];
@@ -383,6 +385,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     int best = alpha;
     Move bestMove = 0, lastMove = 0;
     int searched = 0, quietsTried = 0;
+    Move quietsSearched[MALUS_MOVES];
+    int quietsSearchedCount = 0;
     const int childBase = flags & INHERITED_FLAGS;
     // Selective steps 6-8: late moves may be dropped at non-PV nodes or reduced.
     const bool prunes = selective && !pvNode && !inCheck;
@@ -430,6 +434,9 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       if (v > best) {
         if (v >= beta) {
           updateCutoff(t.ordering, Side, m, move, p, plies);
+          // Selective step 9, history malus: the quiet moves that failed to cut off rank lower.
+          if (selective && quiet)
+            for (int q = 0; q < quietsSearchedCount; ++q) penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
@@ -438,6 +445,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
         bestMove = m;
         adoptChildLine(t.pv, p);
       }
+      if (quiet && lateFlags != PRUNE_FLAG && quietsSearchedCount < MALUS_MOVES) quietsSearched[quietsSearchedCount++] = m;
     }
 
     // One-reply extension.

@@ -36,6 +36,13 @@ inline void updateHistory(OrderingTables& ordering, int side, Move move, int pli
   if (counter > ordering.historyMax[side]) ordering.historyMax[side] = counter;
 }
 
+// A quiet move searched before the one that cut off: its counter loses what a cut-off adds.
+inline void penalizeHistory(OrderingTables& ordering, int side, Move move, int plies) {
+  uint32_t& counter = ordering.historyTable[side][move & MOVE_SQUARES_MASK];
+  const uint32_t malus = uint32_t(plies * plies);
+  counter = counter > malus ? counter - malus : 0;
+}
+
 inline void updateCutoff(OrderingTables& ordering, int side, Move move, Move entryMove, int ply, int plies) {
   updateHistory(ordering, side, move, plies);
   ordering.counterMoveTable[side][entryMove & MOVE_SQUARES_MASK] = uint16_t(move);
