@@ -40,7 +40,8 @@ constexpr int LMR_PV_MIN_MOVES = 3;
 constexpr int LMR_TABLE_SIZE = 64;
 constexpr double LMR_BASE = 0.75;
 constexpr double LMR_DIVISOR = 2.25;
-constexpr uint32_t HISTORY_GOOD_KEY = 1u << 13;  // history keys above a quarter of the top reduce less
+// History keys above a quarter of the top (with a neutral follow-up history) reduce less.
+constexpr uint32_t HISTORY_GOOD_KEY = ((1u << 13) + FOLLOW_MAX) / 2;
 // Late-move pruning: quiet moves beyond (LMP_BASE + plies^2) / 2 are dropped (the full count
 // when the evaluation is improving).
 constexpr int LMP_MAX_PLIES = 8;
@@ -71,8 +72,17 @@ constexpr int NULL_VERIFY_PLIES = 12;
 // ply by exchange is dropped.
 constexpr int SEE_PRUNE_PLIES = 6;
 constexpr int SEE_CAPTURE_MARGIN = PAWN_VALUE;
+// Singular extension: at a node this deep whose table move has a lower bound at most
+// SINGULAR_DEPTH_GAP plies shallower, the other moves are searched to half the depth against
+// the table score less the margin a ply; when all fail, the table move is searched a ply deeper.
+constexpr int SINGULAR_MIN_PLIES = 8;
+constexpr int SINGULAR_DEPTH_GAP = 3;
+constexpr int SINGULAR_MARGIN = PAWN_VALUE / 50;
 // History malus: a quiet cut-off lowers the history of the quiet moves searched before it.
 constexpr int MALUS_MOVES = 32;
+// Follow-up history: a cut-off moves its counter by this much a ply squared, at most the cap.
+constexpr int FOLLOW_BONUS_PER_PLY2 = 16;
+constexpr int FOLLOW_BONUS_MAX = 2048;
 
 struct ReductionTable {
   int8_t plies[LMR_TABLE_SIZE][LMR_TABLE_SIZE];
@@ -165,8 +175,9 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
   const bool tracksLine = !(flags & (NULL_FLAG | IID_FLAG));
   const int lateMove = flags & PRUNE_FLAG;
   const bool verifying = (flags & VERIFY_FLAG) != 0;
+  const bool excluding = (flags & EXCLUDE_FLAG) != 0;
   const int reducedBy = (flags >> REDUCTION_SHIFT) & REDUCTION_FIELD;
-  flags &= ~(IID_FLAG | PRUNE_FLAG | VERIFY_FLAG | (REDUCTION_FIELD << REDUCTION_SHIFT));
+  flags &= ~(IID_FLAG | PRUNE_FLAG | VERIFY_FLAG | EXCLUDE_FLAG | (REDUCTION_FIELD << REDUCTION_SHIFT));
   Move list[MOVE_LIST_SIZE];
 
   // Legality of the entry move.
@@ -263,10 +274,15 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       }
     }
 
-    // Transposition table.
-    HashEntry& entry = tableEntry(rec.hashIndex, Side);
-    const HashEntry found = loadEntry(entry);
-    if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
+    // Transposition table. A singular-move test leaves the entry alone: it stores into a
+    // scratch entry and takes no cut-off from the table.
+    HashEntry scratchEntry{};
+    HashEntry& entry = excluding ? scratchEntry : tableEntry(rec.hashIndex, Side);
+    const HashEntry found = loadEntry(tableEntry(rec.hashIndex, Side));
+    const Move excludedMove = excluding ? t.state.excludedMove[p] : 0;
+    if (excluding) {
+      hashMove = excludedMove;
+    } else if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
       hashMove = found.move;
       // The selective style takes a result of any earlier search; the classic one only of this
       // search and the last.
@@ -324,7 +340,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
 
     // Selective step 3, reverse futility pruning: an evaluation this far above beta near the
     // leaves would need a deep refutation that the shallow search would not find anyway.
-    if (selective && !pvNode && !inCheck && plies <= RFP_MAX_PLIES && beta > -SCORE_MATE_BOUND &&
+    if (selective && !pvNode && !inCheck && !excluding && plies <= RFP_MAX_PLIES && beta > -SCORE_MATE_BOUND &&
         staticEval < SCORE_MATE_BOUND && staticEval - RFP_MARGIN * (plies - (improving ? 1 : 0)) >= beta) {
       result = staticEval;
       goto leave;
@@ -332,7 +348,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
 
     // Selective step 4, razoring: a last-ply node this far below alpha needs a capture to
     // recover; the capture search decides.
-    if (selective && !pvNode && !inCheck && plies == 1 && staticEval + RAZOR_MARGIN <= alpha) {
+    if (selective && !pvNode && !inCheck && !excluding && plies == 1 && staticEval + RAZOR_MARGIN <= alpha) {
       result = quiesce<Side>(t, alpha, beta, 0, p, rec, move);
       goto leave;
     }
@@ -379,6 +395,22 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       hashMove = loadEntry(entry).move;
     }
 
+    // Selective step 10, singular extension: a table move that alone holds the node's score
+    // is searched a ply deeper.
+    bool singular = false;
+    if (selective && !excluding && hashMove != 0 && plies >= SINGULAR_MIN_PLIES && p <= t.state.maxExtensionPly &&
+        (entryBound(found) == BOUND_LOWER || entryBound(found) == BOUND_EXACT) &&
+        entryLockMatches(found, lock) && found.move == hashMove && entryDepth(found) >= plies - SINGULAR_DEPTH_GAP) {
+      const int ttScore = scoreFromEntry(found, p);
+      if (ttScore > -SCORE_MATE_BOUND && ttScore < SCORE_MATE_BOUND) {
+        const int singularBeta = ttScore - SINGULAR_MARGIN * plies;
+        t.state.excludedMove[p] = hashMove;
+        const int v = searchNodeAgain<Side>(t, move, captured, flags | IID_FLAG | VERIFY_FLAG | EXCLUDE_FLAG,
+                                            depthArgument - plies / 2 * PLY, singularBeta - 1, singularBeta, parent);
+        singular = v < singularBeta;
+      }
+    }
+
     // The move loop.
     orderMoves<Side>(t, list, hashMove, move, rec);
     const int childDepth = depth - PLY;
@@ -394,6 +426,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     for (int i = 0; list[i] != 0; ++i) {
       const Move picked = pickMove(list, i);
       const Move m = moveCode(picked);
+      if (m == excludedMove) continue;
       const int childFlags = childBase | (searched == 0 && (flags & PV_FLAG) ? PV_FLAG : 0);
       int lateFlags = 0, reduction = 0;
       const bool quiet = isQuietMove(t.board, m);
@@ -422,21 +455,29 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
           lateFlags = r << REDUCTION_SHIFT;
         }
       }
-      int v = -searchNode<Other>(t, m, childFlags | LEGALITY_FLAG | lateFlags, childDepth - reduction,
+      const int extension = singular && m == hashMove ? PLY : 0;
+      int v = -searchNode<Other>(t, m, childFlags | LEGALITY_FLAG | lateFlags, childDepth + extension - reduction,
                                  searched == 0 ? -beta : -best - 1, -best, &rec);
       if (v == -SCORE_ILLEGAL) continue;
       // A reduced move that beats the best score is searched again at full depth.
       if (reduction > 0 && v > best) v = -searchNode<Other>(t, m, childFlags, childDepth, -best - 1, -best, &rec);
       if (searched > 0 && v > best && v < beta)
-        v = -searchNode<Other>(t, m, childFlags | (selective ? PV_FLAG : 0), childDepth, -beta, -best, &rec);
+        v = -searchNode<Other>(t, m, childFlags | (selective ? PV_FLAG : 0), childDepth + extension, -beta, -best, &rec);
       ++searched;
       lastMove = m;
       if (v > best) {
         if (v >= beta) {
           updateCutoff(t.ordering, Side, m, move, p, plies);
           // Selective step 9, history malus: the quiet moves that failed to cut off rank lower.
-          if (selective && quiet)
+          if (selective && quiet) {
             for (int q = 0; q < quietsSearchedCount; ++q) penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
+            if (int16_t* row = followRow(t.ordering, t.board, Side, move)) {
+              const int bonus = plies * plies * FOLLOW_BONUS_PER_PLY2 < FOLLOW_BONUS_MAX
+                                    ? plies * plies * FOLLOW_BONUS_PER_PLY2 : FOLLOW_BONUS_MAX;
+              updateFollow(t.board, row, m, bonus);
+              for (int q = 0; q < quietsSearchedCount; ++q) updateFollow(t.board, row, quietsSearched[q], -bonus);
+            }
+          }
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
           result = v;
           goto leave;
@@ -461,6 +502,12 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
         bestMove = lastMove;
         adoptChildLine(t.pv, p);
       }
+    }
+
+    // A singular-move test with no other move fails low.
+    if (excluding && searched == 0) {
+      result = entryAlpha;
+      goto leave;
     }
 
     // Mate and stalemate.

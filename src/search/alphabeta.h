@@ -14,6 +14,7 @@ constexpr int REDUCED_FLAG = 0x800;
 constexpr int PRUNE_FLAG = 0x4000;
 constexpr int REDUCTION_SHIFT = 16;
 constexpr int REDUCTION_FIELD = 0xFF;
+constexpr int EXCLUDE_FLAG = 0x1000000;  // a singular-move test: the node's table move is left out
 constexpr int VERIFY_FLAG = 0x8000;  // a null-move verification search: no null move at its root
 constexpr int INHERITED_FLAGS = 0x1F80;       // what a child inherits of its parent's flags
 constexpr int NULL_INHERITED_FLAGS = 0x1F00;  // what the null-move search inherits

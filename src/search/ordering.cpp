@@ -64,6 +64,7 @@ void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, cons
   const SearchBoard& b = t.board;
   const uint32_t* history = ordering.historyTable[Side];
   const bool selective = t.state.selective;
+  const int16_t* follow = selective ? followRow(ordering, b, Side, entryMove) : nullptr;
   for (Move* e = list; *e != 0; ++e) {
     const Move m = *e;
     uint32_t key;
@@ -91,6 +92,8 @@ void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, cons
         key = KEY_OLDER_KILLER;
       } else {
         key = history[m & MOVE_SQUARES_MASK] >> shift;
+        // The selective style weighs the follow-up history equally.
+        if (follow) key = (key + uint32_t(follow[followColumn(b, m)] + FOLLOW_MAX)) / 2;
       }
     }
     *e = withKey(m, key);
@@ -114,8 +117,11 @@ void clearCounterMoves(OrderingTables& ordering) {
 
 void clearKillers(OrderingTables& ordering) { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
 
+void clearFollowHistory(OrderingTables& ordering) { memset(ordering.followTable, 0, sizeof ordering.followTable); }
+
 void startFreshOrdering(OrderingTables& ordering) {
   ageHistory(ordering);
   clearCounterMoves(ordering);
   clearKillers(ordering);
+  clearFollowHistory(ordering);
 }

@@ -13,6 +13,10 @@ constexpr uint32_t KEY_COUNTER_MOVE = 65511;
 constexpr uint32_t KEY_KILLER = 65509;
 constexpr uint32_t KEY_OLDER_KILLER = 65508;
 constexpr int KILLER_PLIES = 40;
+// Follow-up history (selective style): how a quiet move fared after the opponent's last move,
+// both taken as piece kind and destination; a signed counter kept within FOLLOW_MAX.
+constexpr int FOLLOW_INDEX = 7 * 64;
+constexpr int FOLLOW_MAX = 16384;
 
 // What the ordering learns from cut-offs, one table of each per side.
 struct OrderingTables {
@@ -21,6 +25,7 @@ struct OrderingTables {
   uint16_t counterMoveTable[2][HISTORY_SIZE];  // by the entry move's squares
   uint32_t killerTable[2][KILLER_PLIES];       // two killers a ply, packed in one word
   int historyShift;                            // shift that keeps history keys below the killers
+  int16_t followTable[2][FOLLOW_INDEX][FOLLOW_INDEX];  // by the entry move's and the move's kind and square
 };
 // One set per search thread, in its SearchThread record; it persists across searches.
 
@@ -49,6 +54,22 @@ inline void updateCutoff(OrderingTables& ordering, int side, Move move, Move ent
   ordering.killerTable[side][ply] = withKey(move, ordering.killerTable[side][ply]);
 }
 
+// The follow-up row of the moves answering `entryMove` (already played), none for a null move.
+inline int16_t* followRow(OrderingTables& ordering, const SearchBoard& b, int side, Move entryMove) {
+  if (entryMove == 0) return nullptr;
+  const int to = moveTo(entryMove);
+  return ordering.followTable[side][b.pieceKind[b.board[to]] * 64 + to];
+}
+
+// The follow-up column of a move not yet played.
+inline int followColumn(const SearchBoard& b, Move m) { return b.pieceKind[b.board[moveFrom(m)]] * 64 + moveTo(m); }
+
+// Moves the counter toward +-FOLLOW_MAX by `bonus` (signed), less the closer it is.
+inline void updateFollow(const SearchBoard& b, int16_t* row, Move m, int bonus) {
+  int16_t& v = row[followColumn(b, m)];
+  v = int16_t(v + bonus - v * (bonus < 0 ? -bonus : bonus) / FOLLOW_MAX);
+}
+
 // The move with the largest key (unsigned high half) from position i on, first
 // among equals, swapped to position i.
 inline Move pickMove(Move* list, int i) {
@@ -65,5 +86,6 @@ inline Move pickMove(Move* list, int i) {
 void ageHistory(OrderingTables& ordering);
 void clearCounterMoves(OrderingTables& ordering);
 void clearKillers(OrderingTables& ordering);
+void clearFollowHistory(OrderingTables& ordering);
 // All three, as every thread does at the start of a fresh search.
 void startFreshOrdering(OrderingTables& ordering);
