@@ -1,5 +1,6 @@
 #include "search/alphabeta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 
@@ -399,8 +400,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     // is searched a ply deeper.
     bool singular = false;
     if (selective && !excluding && hashMove != 0 && plies >= SINGULAR_MIN_PLIES && p <= t.state.maxExtensionPly &&
-        (entryBound(found) == BOUND_LOWER || entryBound(found) == BOUND_EXACT) &&
-        entryLockMatches(found, lock) && found.move == hashMove && entryDepth(found) >= plies - SINGULAR_DEPTH_GAP) {
+        (entryBound(found) == BOUND_LOWER || entryBound(found) == BOUND_EXACT) && entryLockMatches(found, lock) &&
+        found.move == hashMove && entryDepth(found) >= plies - SINGULAR_DEPTH_GAP) {
       const int ttScore = scoreFromEntry(found, p);
       if (ttScore > -SCORE_MATE_BOUND && ttScore < SCORE_MATE_BOUND) {
         const int singularBeta = ttScore - SINGULAR_MARGIN * plies;
@@ -462,7 +463,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       // A reduced move that beats the best score is searched again at full depth.
       if (reduction > 0 && v > best) v = -searchNode<Other>(t, m, childFlags, childDepth, -best - 1, -best, &rec);
       if (searched > 0 && v > best && v < beta)
-        v = -searchNode<Other>(t, m, childFlags | (selective ? PV_FLAG : 0), childDepth + extension, -beta, -best, &rec);
+        v = -searchNode<Other>(t, m, childFlags | (selective ? PV_FLAG : 0), childDepth + extension, -beta, -best,
+                               &rec);
       ++searched;
       lastMove = m;
       if (v > best) {
@@ -472,8 +474,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
           if (selective && quiet) {
             for (int q = 0; q < quietsSearchedCount; ++q) penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
             if (int16_t* row = followRow(t.ordering, t.board, Side, move)) {
-              const int bonus = plies * plies * FOLLOW_BONUS_PER_PLY2 < FOLLOW_BONUS_MAX
-                                    ? plies * plies * FOLLOW_BONUS_PER_PLY2 : FOLLOW_BONUS_MAX;
+              const int bonus = std::min(plies * plies * FOLLOW_BONUS_PER_PLY2, FOLLOW_BONUS_MAX);
               updateFollow(t.board, row, m, bonus);
               for (int q = 0; q < quietsSearchedCount; ++q) updateFollow(t.board, row, quietsSearched[q], -bonus);
             }
@@ -486,7 +487,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
         bestMove = m;
         adoptChildLine(t.pv, p);
       }
-      if (quiet && lateFlags != PRUNE_FLAG && quietsSearchedCount < MALUS_MOVES) quietsSearched[quietsSearchedCount++] = m;
+      if (quiet && lateFlags != PRUNE_FLAG && quietsSearchedCount < MALUS_MOVES)
+        quietsSearched[quietsSearchedCount++] = m;
     }
 
     // One-reply extension.
