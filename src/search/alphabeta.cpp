@@ -396,7 +396,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       hashMove = loadEntry(entry).move;
     }
 
-    // Selective step 10, singular extension: a table move that alone holds the node's score
+    // Selective step 6, singular extension: a table move that alone holds the node's score
     // is searched a ply deeper.
     bool singular = false;
     if (selective && !excluding && hashMove != 0 && plies >= SINGULAR_MIN_PLIES && p <= t.state.maxExtensionPly &&
@@ -421,7 +421,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     Move quietsSearched[MALUS_MOVES];
     int quietsSearchedCount = 0;
     const int childBase = flags & INHERITED_FLAGS;
-    // Selective steps 6-8: late moves may be dropped at non-PV nodes or reduced.
+    // Selective steps 7-9: late moves may be dropped at non-PV nodes or reduced.
     const bool prunes = selective && !pvNode && !inCheck;
     const int lateCount = lateMoveCount(plies, improving);
     for (int i = 0; list[i] != 0; ++i) {
@@ -433,18 +433,18 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       const bool quiet = isQuietMove(t.board, m);
       if (prunes && searched > 0 && !quiet && plies <= SEE_PRUNE_PLIES && best > -SCORE_MATE_BOUND && !isPromotion(m) &&
           staticExchange<Side>(t.board, m) < -SEE_CAPTURE_MARGIN * plies) {
-        // Step 6, exchange pruning: a capture that loses clearly by exchange near the leaves.
+        // Step 7, exchange pruning: a capture that loses clearly by exchange near the leaves.
         lateFlags = PRUNE_FLAG;
       } else if (selective && searched > 0 && quiet) {
         ++quietsTried;
-        // Step 7, late-move and futility pruning: quiet moves past the count a depth allows,
+        // Step 8, late-move and futility pruning: quiet moves past the count a depth allows,
         // or with an evaluation too far below the best score to catch up.
         if (prunes && best > -SCORE_MATE_BOUND &&
             ((plies <= LMP_MAX_PLIES && quietsTried > lateCount) ||
              (plies <= FUTILITY_MAX_PLIES && staticEval + FUTILITY_BASE + FUTILITY_PER_PLY * plies <= best))) {
           lateFlags = PRUNE_FLAG;
         } else if (depth >= LMR_MIN_DEPTH && !inCheck && searched >= (pvNode ? LMR_PV_MIN_MOVES : LMR_MIN_MOVES)) {
-          // Step 8, late-move reduction: by depth and move number, less at PV nodes and for the
+          // Step 9, late-move reduction: by depth and move number, less at PV nodes and for the
           // moves the ordering rates, more when the evaluation is not improving.
           const uint32_t key = moveKey(picked);
           int r = lateMoveReduction(plies, searched);
@@ -470,7 +470,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       if (v > best) {
         if (v >= beta) {
           updateCutoff(t.ordering, Side, m, move, p, plies);
-          // Selective step 9, history malus: the quiet moves that failed to cut off rank lower.
+          // Selective step 10, history malus and follow-up history: the quiet moves that failed to cut
+          // off rank lower, after this entry move too; the one that cut off ranks higher after it.
           if (selective && quiet) {
             for (int q = 0; q < quietsSearchedCount; ++q) penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
             if (int16_t* row = followRow(t.ordering, t.board, Side, move)) {
