@@ -282,6 +282,8 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     const HashEntry found = loadEntry(tableEntry(rec.hashIndex, Side));
     const Move excludedMove = excluding ? t.state.excludedMove[p] : 0;
     if (excluding) {
+      // The left-out move stands in as the table move: ordered first and passed over, it also
+      // keeps internal deepening (which would write the table) out of the test.
       hashMove = excludedMove;
     } else if (entryBound(found) != BOUND_EMPTY && entryLockMatches(found, lock)) {
       hashMove = found.move;
@@ -473,11 +475,12 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
           // Selective step 10, history malus and follow-up history: the quiet moves that failed to cut
           // off rank lower, after this entry move too; the one that cut off ranks higher after it.
           if (selective && quiet) {
-            for (int q = 0; q < quietsSearchedCount; ++q) penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
-            if (int16_t* row = followRow(t.ordering, t.board, Side, move)) {
-              const int bonus = std::min(plies * plies * FOLLOW_BONUS_PER_PLY2, FOLLOW_BONUS_MAX);
-              updateFollow(t.board, row, m, bonus);
-              for (int q = 0; q < quietsSearchedCount; ++q) updateFollow(t.board, row, quietsSearched[q], -bonus);
+            int16_t* row = followRow(t.ordering, t.board, Side, move);
+            const int bonus = std::min(plies * plies * FOLLOW_BONUS_PER_PLY2, FOLLOW_BONUS_MAX);
+            if (row) updateFollow(t.board, row, m, bonus);
+            for (int q = 0; q < quietsSearchedCount; ++q) {
+              penalizeHistory(t.ordering, Side, quietsSearched[q], plies);
+              if (row) updateFollow(t.board, row, quietsSearched[q], -bonus);
             }
           }
           storeEntry(entry, lock, v, m, BOUND_LOWER, depth / PLY, p);
@@ -488,7 +491,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
         bestMove = m;
         adoptChildLine(t.pv, p);
       }
-      if (quiet && lateFlags != PRUNE_FLAG && quietsSearchedCount < MALUS_MOVES)
+      if (selective && quiet && lateFlags != PRUNE_FLAG && quietsSearchedCount < MALUS_MOVES)
         quietsSearched[quietsSearchedCount++] = m;
     }
 

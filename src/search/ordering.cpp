@@ -117,11 +117,9 @@ void clearCounterMoves(OrderingTables& ordering) {
 
 void clearKillers(OrderingTables& ordering) { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
 
-void clearFollowHistory(OrderingTables& ordering) { memset(ordering.followTable, 0, sizeof ordering.followTable); }
-
 void startFreshOrdering(OrderingTables& ordering) {
   ageHistory(ordering);
   clearCounterMoves(ordering);
   clearKillers(ordering);
-  clearFollowHistory(ordering);
+  memset(ordering.followTable, 0, sizeof ordering.followTable);
 }

@@ -86,6 +86,5 @@ inline Move pickMove(Move* list, int i) {
 void ageHistory(OrderingTables& ordering);
 void clearCounterMoves(OrderingTables& ordering);
 void clearKillers(OrderingTables& ordering);
-void clearFollowHistory(OrderingTables& ordering);
-// All three, as every thread does at the start of a fresh search.
+// All of them and the follow-up history, as every thread does at the start of a fresh search.
 void startFreshOrdering(OrderingTables& ordering);
