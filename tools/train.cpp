@@ -140,11 +140,17 @@ void shuffle(std::vector<uint32_t>& v, size_t begin, size_t end, Random& r) {
 
 // The positions as the trainer keeps them: the mover's feature list (the other side's
 // follows from it), packed one after another, and the target.
+// A position's entry: where its list starts, its length and the target, together so
+// that a batch's random reads miss the cache once for them.
+struct Entry {
+  uint64_t first;
+  float target;
+  uint32_t count;
+};
+
 struct Dataset {
   std::vector<uint16_t> features;
-  std::vector<uint64_t> first;  // start of each position's list in `features`
-  std::vector<uint8_t> count;
-  std::vector<float> target;
+  std::vector<Entry> entries;
 };
 
 struct SkipReasons {
@@ -176,9 +182,7 @@ bool loadData(const Options& o, Dataset& data) {
   if (o.maxPositions && records > o.maxPositions) records = o.maxPositions;
   // Reserved, not touched: only the pages written take memory.
   data.features.reserve(records * train::MAX_FEATURES);
-  data.first.reserve(records);
-  data.count.reserve(records);
-  data.target.reserve(records);
+  data.entries.reserve(records);
   SkipReasons skipped{};
   uint64_t cut = 0, read = 0;
   std::vector<TrainingRecord> chunk(1 << 15);
@@ -208,11 +212,9 @@ bool loadData(const Options& o, Dataset& data) {
         train::PositionFeatures pf;
         train::positionFeatures(pos, pf);
         const uint16_t* mover = pos.side == 0 ? pf.white : pf.black;
-        data.first.push_back(data.features.size());
+        data.entries.push_back(Entry{data.features.size(), train::trainingTarget(pos, o.lambda), uint32_t(pf.count)});
         data.features.insert(data.features.end(), mover, mover + pf.count);
-        data.count.push_back(uint8_t(pf.count));
-        data.target.push_back(train::trainingTarget(pos, o.lambda));
-        if (o.maxPositions && data.target.size() >= o.maxPositions) full = true;
+        if (o.maxPositions && data.entries.size() >= o.maxPositions) full = true;
       }
       // A short read ends the file; its bytes past the last whole record are a cut record.
       if (tail) {
@@ -223,7 +225,7 @@ bool loadData(const Options& o, Dataset& data) {
     fclose(file);
   }
   fprintf(stderr, "quillon-train: %llu records read, %zu positions kept\n", (unsigned long long)read,
-          data.target.size());
+          data.entries.size());
   if (cut) fprintf(stderr, "  skipped %llu cut record(s) at the end of a file\n", (unsigned long long)cut);
   for (int i = 0; i < skipped.n; ++i)
     fprintf(stderr, "  skipped %llu: %s\n", (unsigned long long)skipped.count[i], skipped.reason[i]);
@@ -311,12 +313,43 @@ void batchGradients(Trainer& t, const Step& s, int index) {
   const Dataset& d = *t.data;
   train::Scratch scratch;
   double errors = 0;
-  for (size_t k = s.batchBegin + begin; k < s.batchBegin + end; ++k) {
-    const uint32_t p = t.order[k];
-    errors += train::accumulateGradient(params, d.features.data() + d.first[p], d.count[p], d.target[p], scale, grad,
+  // The positions are read in shuffled order: their entries and lists are fetched ahead.
+  constexpr size_t ENTRY_AHEAD = 16, LIST_AHEAD = 4;
+  const size_t from = s.batchBegin + begin, to = s.batchBegin + end;
+  for (size_t k = from; k < to; ++k) {
+    if (k + ENTRY_AHEAD < to) __builtin_prefetch(&d.entries[t.order[k + ENTRY_AHEAD]]);
+    if (k + LIST_AHEAD < to) __builtin_prefetch(d.features.data() + d.entries[t.order[k + LIST_AHEAD]].first);
+    const Entry& e = d.entries[t.order[k]];
+    errors += train::accumulateGradient(params, d.features.data() + e.first, int(e.count), e.target, scale, grad,
                                         scratch);
   }
   t.errorSum[index] += errors;
+}
+
+// AdamW over [from, to): the summed gradient is in g0, which is left zero for the next step.
+struct Adam {
+  float lr, decay, correction1, correction2;
+};
+constexpr float BETA1 = 0.9f, BETA2 = 0.999f, EPSILON = 1e-8f;
+
+void adamRange(float* __restrict params, float* __restrict m, float* __restrict v, float* __restrict g0,
+               size_t from, size_t to, const Adam& a) {
+  const float keep = 1.0f - a.decay;
+  for (size_t i = from; i < to; ++i) {
+    const float g = g0[i];
+    g0[i] = 0.0f;
+    m[i] = BETA1 * m[i] + (1 - BETA1) * g;
+    v[i] = BETA2 * v[i] + (1 - BETA2) * g * g;
+    const float w = params[i] * keep - a.lr * (m[i] * a.correction1) / (std::sqrt(v[i] * a.correction2) + EPSILON);
+    params[i] = w < -nnue::WEIGHT_CLIP ? -nnue::WEIGHT_CLIP : w > nnue::WEIGHT_CLIP ? nnue::WEIGHT_CLIP : w;
+  }
+}
+
+void addInto(float* __restrict sum, float* __restrict part, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    sum[i] += part[i];
+    part[i] = 0.0f;
+  }
 }
 
 // The thread's share of the parameters: sums the threads' gradients (zeroing them for the
@@ -324,41 +357,26 @@ void batchGradients(Trainer& t, const Step& s, int index) {
 void optimiserStep(Trainer& t, const Step& s, int index) {
   size_t begin, end;
   share(PARAMETER_COUNT, t.threads, index, begin, end);
-  constexpr float beta1 = 0.9f, beta2 = 0.999f, epsilon = 1e-8f;
   const double step = double(s.number + 1);
-  const float correction1 = float(1.0 / (1.0 - std::pow(double(beta1), step)));
-  const float correction2 = float(1.0 / (1.0 - std::pow(double(beta2), step)));
-  const float lr = s.lr, decay = lr * t.o->weightDecay;
-  float* __restrict params = t.params.data();
-  float* __restrict m = t.m.data();
-  float* __restrict v = t.v.data();
-  // Weight decay on the weights only: the biases are the two ranges without it.
-  auto run = [&](size_t from, size_t to, float wd) {
-    from = std::max(from, begin);
-    to = std::min(to, end);
-    if (from >= to) return;
-    float* g0 = t.grads[0].data();
-    for (int k = 1; k < t.threads; ++k) {
-      float* __restrict gk = t.grads[k].data();
-      for (size_t i = from; i < to; ++i) {
-        g0[i] += gk[i];
-        gk[i] = 0.0f;
-      }
-    }
-    for (size_t i = from; i < to; ++i) {
-      const float g = g0[i];
-      g0[i] = 0.0f;
-      m[i] = beta1 * m[i] + (1 - beta1) * g;
-      v[i] = beta2 * v[i] + (1 - beta2) * g * g;
-      float w = params[i] * (1.0f - wd);
-      w -= lr * (m[i] * correction1) / (std::sqrt(v[i] * correction2) + epsilon);
-      params[i] = w < -nnue::WEIGHT_CLIP ? -nnue::WEIGHT_CLIP : w > nnue::WEIGHT_CLIP ? nnue::WEIGHT_CLIP : w;
-    }
-  };
-  run(train::FT_WEIGHTS, train::FT_BIASES, decay);
-  run(train::FT_BIASES, train::OUT_WEIGHTS, 0.0f);
-  run(train::OUT_WEIGHTS, train::OUT_BIAS, decay);
-  run(train::OUT_BIAS, PARAMETER_COUNT, 0.0f);
+  Adam a;
+  a.lr = s.lr;
+  a.correction1 = float(1.0 / (1.0 - std::pow(double(BETA1), step)));
+  a.correction2 = float(1.0 / (1.0 - std::pow(double(BETA2), step)));
+  float* g0 = t.grads[0].data();
+  for (int k = 1; k < t.threads; ++k) addInto(g0, t.grads[k].data(), begin, end);
+  // Weight decay on the weights only, not on the biases.
+  const struct {
+    size_t from, to;
+    bool decays;
+  } ranges[] = {{train::FT_WEIGHTS, train::FT_BIASES, true},
+                {train::FT_BIASES, train::OUT_WEIGHTS, false},
+                {train::OUT_WEIGHTS, train::OUT_BIAS, true},
+                {train::OUT_BIAS, PARAMETER_COUNT, false}};
+  for (const auto& r : ranges) {
+    const size_t from = std::max(r.from, begin), to = std::min(r.to, end);
+    a.decay = r.decays ? s.lr * t.o->weightDecay : 0.0f;
+    if (from < to) adamRange(t.params.data(), t.m.data(), t.v.data(), g0, from, to, a);
+  }
 }
 
 void validationErrors(Trainer& t, int index) {
@@ -368,9 +386,9 @@ void validationErrors(Trainer& t, int index) {
   train::Scratch scratch;
   double errors = 0;
   for (size_t k = t.trainCount + begin; k < t.trainCount + end; ++k) {
-    const uint32_t p = t.order[k];
-    const float y = train::forward(t.params.data(), d.features.data() + d.first[p], d.count[p], scratch);
-    const float e = 1.0f / (1.0f + std::exp(-y)) - d.target[p];
+    const Entry& entry = d.entries[t.order[k]];
+    const float y = train::forward(t.params.data(), d.features.data() + entry.first, int(entry.count), scratch);
+    const float e = 1.0f / (1.0f + std::exp(-y)) - entry.target;
     errors += double(e) * e;
   }
   t.errorSum[index] = errors;
@@ -405,10 +423,10 @@ void compareQuantised(const Trainer& t, const train::QuantisedNetwork& q) {
   train::Scratch scratch;
   double sumDiff = 0, maxDiff = 0, sumCp = 0;
   for (size_t k = from; k < from + n; ++k) {
-    const uint32_t p = t.order[k];
-    const float y = train::forward(t.params.data(), d.features.data() + d.first[p], d.count[p], scratch);
-    const double cp = double(y) * nnue::OUTPUT_SCALE;
-    const double diff = std::fabs(cp - train::quantisedOutput(q, d.features.data() + d.first[p], d.count[p]));
+    const Entry& e = d.entries[t.order[k]];
+    const uint16_t* mover = d.features.data() + e.first;
+    const double cp = double(train::forward(t.params.data(), mover, int(e.count), scratch)) * nnue::OUTPUT_SCALE;
+    const double diff = std::fabs(cp - train::quantisedOutput(q, mover, int(e.count)));
     sumDiff += diff;
     sumCp += std::fabs(cp);
     maxDiff = std::max(maxDiff, diff);
@@ -514,13 +532,13 @@ int main(int argc, char** argv) {
   Dataset data;
   const Clock::time_point loadStart = Clock::now();
   if (!loadData(o, data)) return 1;
-  const size_t n = data.target.size();
+  const size_t n = data.entries.size();
   if (n == 0 || n > UINT32_MAX) {
     fprintf(stderr, "quillon-train: %s\n", n ? "too many positions" : "no positions to train on");
     return 1;
   }
   fprintf(stderr, "loaded in %.1f s, %.0f MB of positions\n", secondsSince(loadStart),
-          double(data.features.size() * 2 + n * 13) / 1e6);
+          double(data.features.size() * 2 + n * sizeof(Entry)) / 1e6);
 
   Trainer t{};
   t.o = &o;

@@ -28,14 +28,30 @@ inline void addRow(float* __restrict dst, const float* __restrict row) {
   for (int j = 0; j < HIDDEN; ++j) dst[j] += row[j];
 }
 
-// acc = biases + the rows of the listed inputs.
+// acc = biases + the rows of the listed inputs, a block of the hidden layer at a time so
+// that the block's sums stay in vector registers over all the rows (eight registers of
+// eight floats: within any AVX2 machine's sixteen).
+typedef float Vec8 __attribute__((vector_size(32), aligned(4)));
+constexpr int VECS = 8, BLOCK = VECS * 8;
+static_assert(HIDDEN % BLOCK == 0, "the hidden layer is whole blocks");
+
 void accumulate(const float* __restrict params, const uint16_t* mover, int count, bool other,
                 float* __restrict acc) {
-  const float* __restrict biases = params + FT_BIASES;
-  for (int j = 0; j < HIDDEN; ++j) acc[j] = biases[j];
-  for (int i = 0; i < count; ++i) {
-    const int f = other ? otherPerspective(mover[i]) : mover[i];
-    addRow(acc, params + FT_WEIGHTS + size_t(f) * HIDDEN);
+  int rows[MAX_FEATURES];
+  for (int i = 0; i < count; ++i) rows[i] = other ? otherPerspective(mover[i]) : mover[i];
+  for (int b = 0; b < HIDDEN; b += BLOCK) {
+    Vec8 sum[VECS];
+    const Vec8* biases = reinterpret_cast<const Vec8*>(params + FT_BIASES + b);
+#pragma GCC unroll 8
+    for (int k = 0; k < VECS; ++k) sum[k] = biases[k];
+    for (int i = 0; i < count; ++i) {
+      const Vec8* row = reinterpret_cast<const Vec8*>(params + FT_WEIGHTS + size_t(rows[i]) * HIDDEN + b);
+#pragma GCC unroll 8
+      for (int k = 0; k < VECS; ++k) sum[k] += row[k];
+    }
+    Vec8* out = reinterpret_cast<Vec8*>(acc + b);
+#pragma GCC unroll 8
+    for (int k = 0; k < VECS; ++k) out[k] = sum[k];
   }
 }
 
