@@ -169,6 +169,39 @@ void noteSkip(SkipReasons& s, const char* reason) {
   ++s.count[i];
 }
 
+// One thread's share of a chunk of records: its positions (lists numbered from its own
+// start) and the records it skipped, with their place in the chunk.
+struct DecodedPart {
+  std::vector<Entry> entries;
+  std::vector<uint32_t> recordOf;  // each entry's record in the chunk
+  std::vector<uint16_t> features;
+  std::vector<std::pair<uint32_t, const char*>> skips;
+};
+
+void decodeRecords(const Options& o, const TrainingRecord* records, size_t from, size_t to, DecodedPart& part) {
+  part = DecodedPart{};
+  part.entries.reserve(to - from);
+  part.recordOf.reserve(to - from);
+  part.features.reserve((to - from) * 24);
+  for (size_t i = from; i < to; ++i) {
+    TrainingPosition pos;
+    const char* reason = unpackTrainingRecord(records[i], pos);
+    if (!reason && std::abs(pos.score) > o.scoreLimit) reason = "score beyond the limit";
+    if (reason) {
+      part.skips.emplace_back(uint32_t(i), reason);
+      continue;
+    }
+    train::PositionFeatures pf;
+    train::positionFeatures(pos, pf);
+    const uint16_t* mover = pos.side == 0 ? pf.white : pf.black;
+    part.entries.push_back(Entry{part.features.size(), train::trainingTarget(pos, o.lambda), uint32_t(pf.count)});
+    part.recordOf.push_back(uint32_t(i));
+    part.features.insert(part.features.end(), mover, mover + pf.count);
+  }
+}
+
+// Reads the files a chunk at a time, each chunk decoded over the threads and joined in
+// record order, so that what is kept does not depend on the threads.
 bool loadData(const Options& o, Dataset& data) {
   uint64_t records = 0;
   for (const std::string& path : o.data) {
@@ -185,7 +218,8 @@ bool loadData(const Options& o, Dataset& data) {
   data.entries.reserve(records);
   SkipReasons skipped{};
   uint64_t cut = 0, read = 0;
-  std::vector<TrainingRecord> chunk(1 << 15);
+  std::vector<TrainingRecord> chunk(size_t(1) << 20);
+  std::vector<DecodedPart> parts(size_t(o.threads));
   bool full = false;
   for (size_t f = 0; f < o.data.size() && !full; ++f) {
     FILE* file = fopen(o.data[f].c_str(), "rb");
@@ -194,31 +228,37 @@ bool loadData(const Options& o, Dataset& data) {
       return false;
     }
     size_t got = 0;
-    size_t tail = 0;
     while (!full && (got = fread(chunk.data(), 1, chunk.size() * TRAINING_RECORD_BYTES, file)) > 0) {
-      tail = got % TRAINING_RECORD_BYTES;
       const size_t n = got / TRAINING_RECORD_BYTES;
-      for (size_t i = 0; i < n; ++i) {
-        ++read;
-        TrainingPosition pos;
-        if (const char* reason = unpackTrainingRecord(chunk[i], pos)) {
-          noteSkip(skipped, reason);
-          continue;
+      std::vector<std::thread> decoders;
+      for (int k = 0; k < o.threads; ++k)
+        decoders.emplace_back([&, k] { decodeRecords(o, chunk.data(), n * k / o.threads, n * (k + 1) / o.threads, parts[k]); });
+      for (std::thread& d : decoders) d.join();
+      // Joined in order up to the position limit; the records after the last one kept
+      // there count as unread.
+      size_t used = n;
+      for (const DecodedPart& part : parts) {
+        if (full) break;
+        for (size_t e = 0; e < part.entries.size(); ++e) {
+          Entry entry = part.entries[e];
+          const uint16_t* list = part.features.data() + entry.first;
+          entry.first = data.features.size();
+          data.entries.push_back(entry);
+          data.features.insert(data.features.end(), list, list + entry.count);
+          if (o.maxPositions && data.entries.size() >= o.maxPositions) {
+            full = true;
+            used = part.recordOf[e] + 1;
+            break;
+          }
         }
-        if (std::abs(pos.score) > o.scoreLimit) {
-          noteSkip(skipped, "score beyond the limit");
-          continue;
-        }
-        train::PositionFeatures pf;
-        train::positionFeatures(pos, pf);
-        const uint16_t* mover = pos.side == 0 ? pf.white : pf.black;
-        data.entries.push_back(Entry{data.features.size(), train::trainingTarget(pos, o.lambda), uint32_t(pf.count)});
-        data.features.insert(data.features.end(), mover, mover + pf.count);
-        if (o.maxPositions && data.entries.size() >= o.maxPositions) full = true;
       }
+      for (const DecodedPart& part : parts)
+        for (const auto& skip : part.skips)
+          if (skip.first < used) noteSkip(skipped, skip.second);
+      read += used;
       // A short read ends the file; its bytes past the last whole record are a cut record.
-      if (tail) {
-        ++cut;
+      if (got % TRAINING_RECORD_BYTES) {
+        if (!full) ++cut;
         break;
       }
     }
