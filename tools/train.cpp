@@ -448,8 +448,13 @@ std::string duration(double seconds) {
   return text;
 }
 
-float learningRate(const Options& o, int epoch, uint64_t stepInRun, uint64_t stepsInRun) {
-  if (o.cosine) return o.lr * 0.5f * float(1.0 + std::cos(M_PI * double(stepInRun) / double(stepsInRun)));
+// The step's learning rate: cosine over all the epochs' steps (a resumed run carries on
+// where it stopped), or the rate dropped tenfold for the last quarter of the epochs.
+float learningRate(const Options& o, int epoch, size_t batch, size_t batches) {
+  if (o.cosine) {
+    const double done = (double(epoch) * double(batches) + double(batch)) / (double(o.epochs) * double(batches));
+    return o.lr * 0.5f * float(1.0 + std::cos(M_PI * done));
+  }
   return epoch >= o.epochs * 3 / 4 && o.epochs > 1 ? o.lr * 0.1f : o.lr;
 }
 
@@ -494,7 +499,6 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 void worker(Trainer& t, std::barrier<>& sync, int index, bool& failed) {
   const Options& o = *t.o;
   const size_t batches = (t.trainCount + size_t(o.batch) - 1) / size_t(o.batch);
-  const uint64_t stepsInRun = uint64_t(o.epochs - t.startEpoch) * batches;
   uint64_t stepInRun = 0;
   Random r{t.o->seed ^ 0x5deece66dull};
   const Clock::time_point runStart = Clock::now();
@@ -512,7 +516,7 @@ void worker(Trainer& t, std::barrier<>& sync, int index, bool& failed) {
       Step s;
       s.batchBegin = b * size_t(o.batch);
       s.batchSize = std::min(size_t(o.batch), t.trainCount - s.batchBegin);
-      s.lr = learningRate(o, epoch, stepInRun, stepsInRun);
+      s.lr = learningRate(o, epoch, b, batches);
       s.number = t.stepsBefore + stepInRun;
       sync.arrive_and_wait();
       batchGradients(t, s, index);
