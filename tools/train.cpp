@@ -84,7 +84,7 @@ bool parseFloat(const char* text, double low, double high, float& value) {
   return true;
 }
 
-// Null on success, else the offending argument.
+// Null on success, else the offending argument ("" when no data file is named).
 const char* parseOptions(int argc, char** argv, Options& o, bool& wantHelp) {
   wantHelp = false;
   for (int i = 1; i < argc; ++i) {
@@ -120,7 +120,7 @@ const char* parseOptions(int argc, char** argv, Options& o, bool& wantHelp) {
     else return a;
     if (!ok) return v;
   }
-  return o.data.empty() ? "(no data file)" : nullptr;
+  return o.data.empty() ? "" : nullptr;
 }
 
 // splitmix64: the weights' and shuffles' random numbers, the same on every machine.
@@ -559,7 +559,8 @@ int main(int argc, char** argv) {
   Options o;
   bool wantHelp = false;
   if (const char* bad = parseOptions(argc, argv, o, wantHelp)) {
-    fprintf(stderr, "quillon-train: bad argument %s\n", bad);
+    if (*bad) fprintf(stderr, "quillon-train: bad argument %s\n", bad);
+    else fprintf(stderr, "quillon-train: no data file\n");
     usageLine(stderr);
     return 2;
   }
