@@ -15,11 +15,15 @@ constexpr int INPUTS = 768;
 constexpr int HIDDEN = 256;
 
 // Quantisation: first-layer weights and biases times QA, output weights times QB, the
-// output bias times QA * QB. Training keeps every weight within +/- WEIGHT_CLIP, so an
-// output weight times a clamped activation fits 16 bits.
+// output bias times QA * QB. Training keeps the first layer within +/- WEIGHT_CLIP and the
+// output weights within +/- OUTPUT_WEIGHT_CLIP, so that a quantised output weight is at most
+// 127 and its product with a clamped activation (at most QA) fits 16 bits. Output weights
+// are small (a few tenths), so QB is as large as that bound allows: its step is their
+// quantisation error.
 constexpr int QA = 255;
-constexpr int QB = 64;
+constexpr int QB = 128;
 constexpr float WEIGHT_CLIP = 1.98f;
+constexpr float OUTPUT_WEIGHT_CLIP = 127.0f / QB;
 // The float network's output is the score in units of OUTPUT_SCALE centipawns: the
 // trainer's sigmoid(output) is the expected result, sigmoid(cp / OUTPUT_SCALE).
 constexpr int OUTPUT_SCALE = 400;
