@@ -368,7 +368,7 @@ void batchGradients(Trainer& t, const Step& s, int index) {
 
 // AdamW over [from, to): the summed gradient is in g0, which is left zero for the next step.
 struct Adam {
-  float lr, decay, correction1, correction2;
+  float lr, decay, correction1, correction2, clip;
 };
 constexpr float BETA1 = 0.9f, BETA2 = 0.999f, EPSILON = 1e-8f;
 
@@ -381,7 +381,7 @@ void adamRange(float* __restrict params, float* __restrict m, float* __restrict 
     m[i] = BETA1 * m[i] + (1 - BETA1) * g;
     v[i] = BETA2 * v[i] + (1 - BETA2) * g * g;
     const float w = params[i] * keep - a.lr * (m[i] * a.correction1) / (std::sqrt(v[i] * a.correction2) + EPSILON);
-    params[i] = w < -nnue::WEIGHT_CLIP ? -nnue::WEIGHT_CLIP : w > nnue::WEIGHT_CLIP ? nnue::WEIGHT_CLIP : w;
+    params[i] = w < -a.clip ? -a.clip : w > a.clip ? a.clip : w;
   }
 }
 
@@ -393,7 +393,7 @@ void addInto(float* __restrict sum, float* __restrict part, size_t from, size_t 
 }
 
 // The thread's share of the parameters: sums the threads' gradients (zeroing them for the
-// next step), takes the AdamW step and clips to +/- WEIGHT_CLIP so the quantised net fits.
+// next step), takes the AdamW step and clips each part to its bound so the quantised net fits.
 void optimiserStep(Trainer& t, const Step& s, int index) {
   size_t begin, end;
   share(PARAMETER_COUNT, t.threads, index, begin, end);
@@ -408,13 +408,15 @@ void optimiserStep(Trainer& t, const Step& s, int index) {
   const struct {
     size_t from, to;
     bool decays;
-  } ranges[] = {{train::FT_WEIGHTS, train::FT_BIASES, true},
-                {train::FT_BIASES, train::OUT_WEIGHTS, false},
-                {train::OUT_WEIGHTS, train::OUT_BIAS, true},
-                {train::OUT_BIAS, PARAMETER_COUNT, false}};
+    float clip;
+  } ranges[] = {{train::FT_WEIGHTS, train::FT_BIASES, true, nnue::WEIGHT_CLIP},
+                {train::FT_BIASES, train::OUT_WEIGHTS, false, nnue::WEIGHT_CLIP},
+                {train::OUT_WEIGHTS, train::OUT_BIAS, true, nnue::OUTPUT_WEIGHT_CLIP},
+                {train::OUT_BIAS, PARAMETER_COUNT, false, nnue::WEIGHT_CLIP}};
   for (const auto& r : ranges) {
     const size_t from = std::max(r.from, begin), to = std::min(r.to, end);
     a.decay = r.decays ? s.lr * t.o->weightDecay : 0.0f;
+    a.clip = r.clip;
     if (from < to) adamRange(t.params.data(), t.m.data(), t.v.data(), g0, from, to, a);
   }
 }

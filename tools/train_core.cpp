@@ -76,10 +76,13 @@ void putLittle32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-int16_t toInt16(float value, int scale) {
+int16_t toInt16(float value, int scale, int32_t bound = 32767) {
   const int32_t q = nnue::quantise(value, scale);
-  return int16_t(q < -32767 ? -32767 : q > 32767 ? 32767 : q);
+  return int16_t(q < -bound ? -bound : q > bound ? bound : q);
 }
+
+// An output weight times a clamped activation must fit 16 bits in the engine.
+constexpr int32_t OUTPUT_WEIGHT_BOUND = 127;
 
 }  // namespace
 
@@ -143,7 +146,7 @@ float accumulateGradient(const float* __restrict params, const uint16_t* mover, 
 void quantiseNetwork(const float* params, QuantisedNetwork& net) {
   for (size_t i = 0; i < nnue::FT_WEIGHT_COUNT; ++i) net.ftWeights[i] = toInt16(params[FT_WEIGHTS + i], nnue::QA);
   for (int j = 0; j < HIDDEN; ++j) net.ftBiases[j] = toInt16(params[FT_BIASES + j], nnue::QA);
-  for (int j = 0; j < 2 * HIDDEN; ++j) net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB);
+  for (int j = 0; j < 2 * HIDDEN; ++j) net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB, OUTPUT_WEIGHT_BOUND);
   net.outBias = nnue::quantise(params[OUT_BIAS], nnue::QA * nnue::QB);
 }
 

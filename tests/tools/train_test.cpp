@@ -245,10 +245,15 @@ TEST(TrainQuantise, IntegerOutputFollowsTheFloatNetwork) {
   // Clipped weights stay within int16, and the output weights within a byte's range.
   std::vector<float> extreme(train::PARAMETER_COUNT, nnue::WEIGHT_CLIP);
   for (size_t i = 0; i < extreme.size(); i += 2) extreme[i] = -nnue::WEIGHT_CLIP;
+  for (size_t i = train::OUT_WEIGHTS; i < train::OUT_BIAS; ++i) extreme[i] *= nnue::OUTPUT_WEIGHT_CLIP / nnue::WEIGHT_CLIP;
   train::quantiseNetwork(extreme.data(), *q);
   EXPECT_EQ(q->ftWeights[0], -nnue::quantise(nnue::WEIGHT_CLIP, nnue::QA));
   EXPECT_EQ(q->ftWeights[1], nnue::quantise(nnue::WEIGHT_CLIP, nnue::QA));
-  for (int j = 0; j < 2 * nnue::HIDDEN; ++j) EXPECT_LE(std::abs(q->outWeights[j]), 127);
+  for (int j = 0; j < 2 * nnue::HIDDEN; ++j) EXPECT_EQ(std::abs(q->outWeights[j]), 127);
+  // Beyond the clip an output weight is still held to 127.
+  extreme[train::OUT_WEIGHTS] = nnue::WEIGHT_CLIP;
+  train::quantiseNetwork(extreme.data(), *q);
+  EXPECT_EQ(q->outWeights[0], 127);
 }
 
 TEST(TrainNetworkFile, WritesTheHeaderAndParametersLittleEndian) {
