@@ -2,7 +2,8 @@
 // game generators, one line per root move and the total on the last line.
 // quillon-perft --search DEPTH [FEN]: the same count with the search's generator,
 // play and take back on the SearchBoard; --search-check also compares every
-// incremental word with a from-scratch computation after each play.
+// incremental word with a from-scratch computation after each play, and the network
+// accumulator that the moves keep as the search does with a refresh at every node.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace nnue {
 
@@ -76,24 +75,6 @@ bool loadNetwork(const unsigned char* bytes, size_t size, const char** reason) {
   p += readHalves(p, network.outputWeights, 2 * HIDDEN);
   network.outputBias = int32_t(readWord(p));
   return true;
-}
-
-bool loadNetworkFile(const char* path, const char** reason) {
-  FILE* file = fopen(path, "rb");
-  if (!file) {
-    if (reason) *reason = "cannot open the file";
-    return false;
-  }
-  // One byte more than a network: a longer file is refused without reading it all.
-  std::unique_ptr<unsigned char[]> bytes(new unsigned char[NETWORK_FILE_BYTES + 1]);
-  const size_t size = fread(bytes.get(), 1, NETWORK_FILE_BYTES + 1, file);
-  const bool failed = ferror(file) != 0;
-  fclose(file);
-  if (failed) {
-    if (reason) *reason = "cannot read the file";
-    return false;
-  }
-  return loadNetwork(bytes.get(), size, reason);
 }
 
 bool loadDefaultNetwork(const char** reason) { return loadNetwork(defaultNetworkBytes(), defaultNetworkSize(), reason); }

@@ -28,8 +28,6 @@ extern Network network;
 // version, shape, activation, quantisation, checksum or with an output weight out of range is
 // refused: false, *reason says why, and the network in use stays as it was.
 bool loadNetwork(const unsigned char* bytes, size_t size, const char** reason);
-// The same from a file; a file that cannot be read is refused likewise.
-bool loadNetworkFile(const char* path, const char** reason);
 // The network built into the executable, as the build embedded it.
 const unsigned char* defaultNetworkBytes();
 size_t defaultNetworkSize();

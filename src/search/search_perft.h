@@ -8,7 +8,8 @@
 
 // Leaves of the legal move tree of `depth` plies below `root` with `side` to move;
 // entryMove is the move that led to the root (for en passant), or 0. With `check`,
-// *mismatches counts the plays after which a word differs from the reference. Loads the root
+// *mismatches counts the plays after which a word differs from the reference, and the nodes
+// whose network accumulator, kept by the moves' feature notes, differs from a refresh. Loads the root
 // into `board`, plays on it and leaves it as loaded.
 uint64_t searchPerft(SearchBoard& board, const Position& root, int side, Move entryMove, int depth, bool check,
                      uint64_t* mismatches);
