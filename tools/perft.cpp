@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     prepareEvaluation(root);
     uint64_t mismatches = 0;
     SearchBoard board;
-    total = searchPerft(board, root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches);
+    total = searchPerft(board, root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches, searchMode == 2);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
     if (searchMode == 2) printf("mismatches %llu\n", static_cast<unsigned long long>(mismatches));

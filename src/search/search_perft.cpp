@@ -13,14 +13,14 @@ namespace {
 struct PerftRun {
   bool check;
   uint64_t mismatches;
-  // With the check: the network's accumulators along the line, as the search keeps them.
+  // With the network check: the accumulators along the line, as the search keeps them.
   nnue::NetworkPly* plies;
 };
 
-// `ply` is the node's distance from the root. With the check, each move notes its features at
-// the child's ply as the search's moves do, and the child's accumulator is brought up after its
-// subtree (so that the first leaf below an interior node walks several plies up from the last
-// computed one, and later siblings one) and compared with a refresh.
+// `ply` is the node's distance from the root. With the network check, each move notes its
+// features at the child's ply as the search's moves do, and the child's accumulator is brought
+// up after its subtree (so that the first leaf below an interior node walks several plies up
+// from the last computed one, and later siblings one) and compared with a refresh.
 template <int Side>
 uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* reference, Move entryMove, int depth,
                    int ply, PerftRun& run) {
@@ -31,7 +31,7 @@ uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* refere
   for (const Move* e = list; *e != 0; ++e) {
     NodeRecord child = rec;
     int captured;
-    if (run.check) {
+    if (run.plies) {
       nnue::NetworkPly& next = run.plies[ply + 1];
       next.computed = false;
       next.delta.added = next.delta.removed = 0;
@@ -46,10 +46,10 @@ uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* refere
         const uint32_t r = makeSideMove(Side, replies, *e, &next);
         if (isIllegalEntry(r) || compareWithReference(b, child, next) != 0) ++run.mismatches;
         total += depth == 1 ? 1 : perftNode<Other>(b, child, &next, *e, depth - 1, ply + 1, run);
-        if (!nnue::accumulatorFresh(nnue::updatedAccumulator(run.plies, ply + 1, b), b)) ++run.mismatches;
       } else {
         total += depth == 1 ? 1 : perftNode<Other>(b, child, nullptr, *e, depth - 1, ply + 1, run);
       }
+      if (run.plies && !nnue::accumulatorFresh(nnue::updatedAccumulator(run.plies, ply + 1, b), b)) ++run.mismatches;
     }
     takeBackMove<Side>(b, *e, captured);
   }
@@ -82,13 +82,13 @@ int compareWithReference(const SearchBoard& b, const NodeRecord& rec, const Posi
 }
 
 uint64_t searchPerft(SearchBoard& board, const Position& root, int side, Move entryMove, int depth, bool check,
-                     uint64_t* mismatches) {
+                     uint64_t* mismatches, bool checkNetwork) {
   Position keyed = root;
   computeHashKeys(keyed);
   NodeRecord record;
   loadSearchNode(keyed, board, record);
   std::unique_ptr<nnue::NetworkPly[]> plies;
-  if (check && depth > 0) {
+  if (checkNetwork && depth > 0) {
     plies.reset(new nnue::NetworkPly[size_t(depth) + 1]);
     nnue::refreshAccumulator(plies[0].acc, board);
     plies[0].computed = true;

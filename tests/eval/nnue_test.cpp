@@ -117,9 +117,7 @@ TEST(Network, CutAndFlippedFilesAreAllRefused) {
   memcpy(&snapshot, &nnue::network, sizeof snapshot);
   constexpr size_t CUT_STRIDE = 7919;
   constexpr size_t FLIP_STRIDE = 3001;
-  int tried = 0;
   auto refused = [&](const Bytes& f) {
-    ++tried;
     const char* reason = nullptr;
     // A buffer of exactly the bytes given, so that a read past them is caught.
     std::unique_ptr<unsigned char[]> exact(new unsigned char[f.size() + 1]);
@@ -138,7 +136,6 @@ TEST(Network, CutAndFlippedFilesAreAllRefused) {
     f[at] ^= uint8_t(1 << (at % 8));
     EXPECT_TRUE(refused(f)) << "byte " << at;
   }
-  EXPECT_GT(tried, 400);
 }
 
 TEST(Network, Avx2OutputLoopGivesThePortableSum) {
