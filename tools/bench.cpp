@@ -3,10 +3,11 @@
 // table, and prints nodes, time and nodes per second per position and in total, then the pawn
 // cache's probes and hits over the run. Without --search it runs both styles, classic first,
 // each with its own totals; the selective style runs with the hand-written evaluation and then
-// with the network unless --eval names one (the classic style always evaluates by hand). The
-// history tables carry over from one run to the next, as from one search to the next in a game,
-// so a run's nodes depend on the runs before it in the same process. With one thread (the default) the node counts depend only on the binary, never on
-// the clock. --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
+// with the network unless --eval names one (the classic style always evaluates by hand). What
+// one run leaves (the ordering's history, the pawn cache) carries over to the next, as from one
+// search to the next in a game, so a run's nodes depend on the runs before it in the process.
+// With one thread (the default) the node counts depend only on the binary, never on the clock.
+// --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
 // the threads; --movetime searches each position for that long instead of to a depth, for
 // speed figures; --positions takes only the first N positions (the first is the start).
 #include <chrono>
