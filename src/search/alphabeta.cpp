@@ -6,7 +6,6 @@
 
 #include "board/engine_state.h"
 #include "egtb/probe.h"
-#include "eval/evaluate.h"
 #include "search/evaluate_node.h"
 #include "search/exchange.h"
 #include "search/line_repetition.h"
