@@ -1,9 +1,13 @@
-// quillon-bench [--search STYLE] [--threads LIST] [--movetime MS] [--positions N] [DEPTH]:
-// searches a fixed list of positions, each to DEPTH with a fresh table, and prints nodes,
-// time and nodes per second per position and in total, then the pawn cache's probes and hits
-// over the run. Without --search it runs both styles, classic first, each with its own
-// totals. With one thread (the default) the node counts depend only on the binary, never on
-// the clock. --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
+// quillon-bench [--search STYLE] [--eval EVALUATION] [--threads LIST] [--movetime MS]
+// [--positions N] [DEPTH]: searches a fixed list of positions, each to DEPTH with a fresh
+// table, and prints nodes, time and nodes per second per position and in total, then the pawn
+// cache's probes and hits over the run. Without --search it runs both styles, classic first,
+// each with its own totals; the selective style runs with the hand-written evaluation and then
+// with the network unless --eval names one (the classic style always evaluates by hand). What
+// one run leaves (the ordering's history, the pawn cache) carries over to the next, as from one
+// search to the next in a game, so a run's nodes depend on the runs before it in the process.
+// With one thread (the default) the node counts depend only on the binary, never on the clock.
+// --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
 // the threads; --movetime searches each position for that long instead of to a depth, for
 // speed figures; --positions takes only the first N positions (the first is the start).
 #include <chrono>
@@ -104,8 +108,8 @@ int benchStyle(Game& game, const BenchSettings& settings) {
 
 int usage() {
   fprintf(stderr,
-          "usage: quillon-bench [--search classic|selective] [--threads N[,N...]] [--movetime MS] [--positions N] "
-          "[DEPTH]  (DEPTH 1 to 30)\n");
+          "usage: quillon-bench [--search classic|selective] [--eval network|handwritten] [--threads N[,N...]] "
+          "[--movetime MS] [--positions N] [DEPTH]  (DEPTH 1 to 30)\n");
   return 2;
 }
 
@@ -140,7 +144,8 @@ int readThreadCounts(const char* text, int* counts) {
 
 int main(int argc, char** argv) {
   BenchSettings settings;
-  int style = -1;  // both
+  int style = -1;       // both
+  int evaluation = -1;  // both, for the selective style
   int threadCounts[MAX_THREAD_COUNTS] = {1};
   int threadCountsGiven = 1;
   for (int i = 1; i < argc; ++i) {
@@ -148,6 +153,8 @@ int main(int argc, char** argv) {
     long v = 0;
     if (strcmp(argv[i], "--search") == 0) {
       if (!hasValue || !parseSearchStyle(argv[++i], &style)) return usage();
+    } else if (strcmp(argv[i], "--eval") == 0) {
+      if (!hasValue || !parseEvaluation(argv[++i], &evaluation)) return usage();
     } else if (strcmp(argv[i], "--threads") == 0) {
       if (!hasValue || (threadCountsGiven = readThreadCounts(argv[++i], threadCounts)) == 0) return usage();
     } else if (strcmp(argv[i], "--movetime") == 0) {
@@ -174,8 +181,14 @@ int main(int argc, char** argv) {
     for (int s = SEARCH_CLASSIC; s <= SEARCH_SELECTIVE; ++s) {
       if (style >= 0 && s != style) continue;
       searchStyle.store(s);
-      if (style < 0) printf("search %s\n", searchStyleName(s));
-      if (benchStyle(game, settings) != 0) return 1;
+      for (const int e : {EVALUATION_HANDWRITTEN, EVALUATION_NETWORK}) {
+        if (s == SEARCH_CLASSIC ? e != EVALUATION_HANDWRITTEN : evaluation >= 0 && e != evaluation) continue;
+        evaluationChoice.store(e);
+        const bool bothEvaluations = s == SEARCH_SELECTIVE && evaluation < 0;
+        if (bothEvaluations) printf("search %s (%s)\n", searchStyleName(s), evaluationName(e));
+        else if (style < 0) printf("search %s\n", searchStyleName(s));
+        if (benchStyle(game, settings) != 0) return 1;
+      }
     }
   }
   const PawnCacheCounters& pawns = mainSearch.pawns.counters;

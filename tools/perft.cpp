@@ -2,7 +2,8 @@
 // game generators, one line per root move and the total on the last line.
 // quillon-perft --search DEPTH [FEN]: the same count with the search's generator,
 // play and take back on the SearchBoard; --search-check also compares every
-// incremental word with a from-scratch computation after each play.
+// incremental word with a from-scratch computation after each play, and the network
+// accumulator that the moves keep as the search does with a refresh at every node.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     prepareEvaluation(root);
     uint64_t mismatches = 0;
     SearchBoard board;
-    total = searchPerft(board, root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches);
+    total = searchPerft(board, root, game.sideToMove, 0, int(depth), searchMode == 2, &mismatches, searchMode == 2);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     fprintf(stderr, "time %.3f s, %.0f leaves/s\n", seconds, seconds > 0 ? double(total) / seconds : 0.0);
     if (searchMode == 2) printf("mismatches %llu\n", static_cast<unsigned long long>(mismatches));

@@ -78,6 +78,10 @@ int evaluate(const SearchBoard& board, PawnCacheUse& cache, int side, NodeRecord
     default: v = material + 5 * (pawns + pawns / 4 + positional + placement + placement / 4) / 4; break;
   }
 
+  return finishStaticScore(board, node, side, v);
+}
+
+int finishStaticScore(const SearchBoard& board, const NodeRecord& node, int side, int v) {
   const int draw = whiteDrawValue();
   if (cannotWin<WHITE>(board, node) && v > draw) v = draw;
   if (cannotWin<BLACK>(board, node) && v < draw) v = draw;
@@ -87,4 +91,10 @@ int evaluate(const SearchBoard& board, PawnCacheUse& cache, int side, NodeRecord
   if (v < 0) v += 3;
   v &= ~3;
   return side == WHITE ? v : -v;
+}
+
+int evaluateByNetwork(const nnue::Accumulator& acc, const SearchBoard& board, int side, NodeRecord& node) {
+  computePhase(board, node);
+  const int v = nnue::networkScore(acc, side);
+  return finishStaticScore(board, node, side, side == WHITE ? v : -v);
 }

@@ -1,8 +1,11 @@
 #include "game/startup.h"
 
+#include <cstdio>
+
 #include "board/hashkeys.h"
 #include "board/tables.h"
 #include "eval/distance_tables.h"
+#include "eval/nnue.h"
 #include "search/search_thread.h"
 
 void initStartupTables() {
@@ -13,4 +16,6 @@ void initStartupTables() {
   initDistanceTables();
   initPVChains(mainSearch.pv);
   initHashKeys();
+  const char* reason = nullptr;
+  if (!nnue::loadDefaultNetwork(&reason)) fprintf(stderr, "built-in network refused: %s\n", reason);
 }

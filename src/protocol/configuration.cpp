@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "board/engine_state.h"
 #include "book/book.h"
 #include "book/build.h"
 #include "egtb/probe.h"
+#include "eval/nnue.h"
 #include "files/position_file.h"
 #include "game/game.h"
 #include "game/number_text.h"
@@ -35,6 +37,7 @@ int bookBuildSwitch = 0;
 int bookFromPgn = 0;
 int bookBuildProgress = 0;
 const char* bookSourceFile = nullptr;
+char networkFile[NETWORK_PATH_SIZE] = "";
 
 namespace {
 
@@ -84,7 +87,18 @@ void setTablebaseDirectory(const char* text) {
   memcpy(tablebaseDirectory, text, n + 1);
 }
 
-enum ConfigKey { KEY_HASHTABLE, KEY_TABLEBASE, KEY_NULLEVAL, KEY_TB_CACHE_SIZE, KEY_BOOK, KEY_SEARCH, KEY_ELO, KEY_THREADS };
+enum ConfigKey {
+  KEY_HASHTABLE,
+  KEY_TABLEBASE,
+  KEY_NULLEVAL,
+  KEY_TB_CACHE_SIZE,
+  KEY_BOOK,
+  KEY_SEARCH,
+  KEY_ELO,
+  KEY_THREADS,
+  KEY_EVALUATION,
+  KEY_EVALFILE
+};
 
 struct KeyWord {
   const char* word;
@@ -101,6 +115,8 @@ constexpr KeyWord configKeys[] = {
     {"SEARCH", KEY_SEARCH},
     {"ELO", KEY_ELO},
     {"THREADS", KEY_THREADS},
+    {"EVALUATION", KEY_EVALUATION},
+    {"EVALFILE", KEY_EVALFILE},
 };
 
 void takeThreadCount(const char* value) { setSearchThreads(clampToInt(readInteger(value), 1, MAX_SEARCH_THREADS)); }
@@ -114,6 +130,25 @@ void takeSearchStyle(const char* value) {
   char text[STYLE_TEXT_SIZE];
   snprintf(text, sizeof text, "%.*s", int(strcspn(value, ";\r\n")), value);
   if (!setSearchStyle(text)) fprintf(stderr, "unknown search style ignored: %s\n", text);
+}
+
+// The evaluation by name, read like the search style.
+void takeEvaluation(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  char text[STYLE_TEXT_SIZE];
+  snprintf(text, sizeof text, "%.*s", int(strcspn(value, ";\r\n")), value);
+  if (!setEvaluation(text)) fprintf(stderr, "unknown evaluation ignored: %s\n", text);
+}
+
+// A network file of the configuration or the command line; a refused one is reported on
+// standard error and the network in use stays.
+void takeConfiguredNetwork(const char* value) {
+  const char* reason = nullptr;
+  if (takeNetworkFile(value, &reason)) return;
+  while (*value == ' ' || *value == '\t') ++value;
+  int n = int(strcspn(value, "\r\n"));
+  while (n > 0 && (value[n - 1] == ' ' || value[n - 1] == '\t')) --n;
+  fprintf(stderr, "network file refused (%s): %.*s\n", reason, n, value);
 }
 
 void printFileFailure() {
@@ -146,6 +181,48 @@ bool takeBookPath(const char* value) {
   return true;
 }
 
+namespace {
+
+// Reads a network file and takes it; a file that is not a regular one, or cannot be read, is
+// refused like a bad network.
+bool loadNetworkFile(const char* path, const char** reason) {
+  FILE* file = openRegularFile(path);
+  if (!file) {
+    *reason = "cannot open the file";
+    return false;
+  }
+  // One byte more than a network: a longer file is refused without reading it all.
+  std::unique_ptr<unsigned char[]> bytes(new unsigned char[nnue::NETWORK_FILE_BYTES + 1]);
+  const size_t size = fread(bytes.get(), 1, nnue::NETWORK_FILE_BYTES + 1, file);
+  const bool failed = ferror(file) != 0;
+  fclose(file);
+  if (failed) {
+    *reason = "cannot read the file";
+    return false;
+  }
+  return nnue::loadNetwork(bytes.get(), size, reason);
+}
+
+}  // namespace
+
+bool takeNetworkFile(const char* value, const char** reason) {
+  while (*value == ' ' || *value == '\t') ++value;
+  size_t n = strlen(value);
+  while (n > 0 && (value[n - 1] == '\n' || value[n - 1] == '\r' || value[n - 1] == ' ' || value[n - 1] == '\t')) --n;
+  if (n >= sizeof networkFile) {
+    *reason = "file name too long";
+    return false;
+  }
+  char path[NETWORK_PATH_SIZE];
+  memcpy(path, value, n);
+  path[n] = '\0';
+  const bool builtIn = n == 0 || strcmp(path, "<empty>") == 0;
+  if (!(builtIn ? nnue::loadDefaultNetwork(reason) : loadNetworkFile(path, reason))) return false;
+  if (builtIn) networkFile[0] = '\0';
+  else memcpy(networkFile, path, n + 1);
+  return true;
+}
+
 void initConfiguredTablebases() {
   if (tablebasesReady) closeTablebases();
   initTablebases(tablebaseDirectory, tablebaseCacheBytes);
@@ -166,6 +243,11 @@ void resetConfiguration() {
   bookBuildProgress = 0;
   bookSourceFile = nullptr;
   searchStyle.store(DEFAULT_SEARCH_STYLE);
+  evaluationChoice.store(DEFAULT_EVALUATION);
+  if (networkFile[0] != '\0') {
+    const char* reason = nullptr;
+    takeNetworkFile("", &reason);
+  }
   setStrengthLimited(false);
   setStrengthElo(MAX_LEVEL_ELO);
 }
@@ -210,6 +292,14 @@ void parseConfigurationLine(const char* line) {
       break;
     }
     case KEY_THREADS: takeThreadCount(value); break;
+    case KEY_EVALUATION: takeEvaluation(value); break;
+    case KEY_EVALFILE: {
+      // Up to a comment, as BOOK.
+      char path[CONFIG_LINE_PIECE + 1];
+      snprintf(path, sizeof path, "%.*s", int(strcspn(value, ";")), value);
+      takeConfiguredNetwork(path);
+      break;
+    }
   }
 }
 
@@ -255,6 +345,7 @@ int applyConfiguration(Game& game, int argc, char** argv) {
       case 'g': bookFromPgn = 1; break;
       case 'h': hashSizeLog2 = boundedHashLog2(value); break;
       case 'l': bookPlyLimit = readInteger(value); break;
+      case 'n': takeConfiguredNetwork(value); break;
       case 'p':
         if (loadPositionFile(game, value) < 0) {
           printFileFailure();

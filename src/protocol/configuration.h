@@ -12,6 +12,7 @@ constexpr int MAX_HASH_SIZE_LOG2 = 30;          // the table caps far below; onl
 constexpr double MAX_SCORE_PAWNS = 80.0;        // NULLEVAL: 80 pawns = 32000, below mate scores
 constexpr int MAX_DRAW_VALUE_CP = 8000;         // the front ends' draw value: NULLEVAL's 80 pawns
 constexpr double MAX_THRESHOLD_PAWNS = 100.0;   // -v: far enough to reach "verification off" (-v-90)
+constexpr int NETWORK_PATH_SIZE = 1024;         // longest accepted network file name, terminator included
 
 // Settings: written at start-up by the configuration and the options, constant afterwards.
 extern int hashSizeLog2;                                   // log2 of the table entries, for allocateTables
@@ -24,6 +25,7 @@ extern int bookBuildSwitch;                                // -0
 extern int bookFromPgn;                                    // -g
 extern int bookBuildProgress;                              // -s: progress lines while building
 extern const char* bookSourceFile;                         // -x file (null: no book building)
+extern char networkFile[NETWORK_PATH_SIZE];                // the network in use: "" the built-in one
 
 // Puts every setting back to its default (start-up state).
 void resetConfiguration();
@@ -39,6 +41,11 @@ void takeTablebaseDirectory(const char* value);
 // Takes the text after BOOK= (or -b, or a front end's book option) as the play book: blanks at
 // its ends dropped, "" the default book; false, the book unchanged, when the text is too long.
 bool takeBookPath(const char* value);
+// Takes the text after EVALFILE= (or -n, or a front end's option) as the network to evaluate
+// with: blanks at its ends dropped, "" or "<empty>" the built-in network. False, with *reason,
+// when the text is too long or the file is refused; the network in use then stays. Never
+// while a search runs: the front end stops it first.
+bool takeNetworkFile(const char* value, const char** reason);
 // Initialises the tablebases with tablebaseDirectory and tablebaseCacheBytes, closing
 // tables opened before.
 void initConfiguredTablebases();

@@ -233,6 +233,9 @@ void doUci(const char* engineName) {
   printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
+  printf("option name Evaluation type combo default %s var network var handwritten\n",
+         evaluationName(evaluationChoice.load()));
+  printf("option name EvalFile type string default %s\n", networkFile[0] ? networkFile : "<empty>");
   printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
   printf("option name MultiPV type spin default %d min %d max %d\n", searchLines.load(), MIN_SEARCH_LINES,
          MAX_SEARCH_LINES);
@@ -295,6 +298,15 @@ void doSetOption(const char* args) {
     initConfiguredTablebases();
   } else if (sameWord(name, "Search") && setSearchStyle(text)) {
     // Taken by the next search.
+  } else if (sameWord(name, "Evaluation") && setEvaluation(text)) {
+    // Taken by the next search.
+  } else if (sameWord(name, "EvalFile")) {
+    const char* reason = nullptr;
+    if (!takeNetworkFile(text, &reason)) {
+      char detail[2 * TOKEN_SIZE];
+      snprintf(detail, sizeof detail, "%s: %s", reason, text);
+      printInfoString("network file refused, the network in use stays", detail);
+    }
   } else if (sameWord(name, "MultiPV") && numeric) {
     setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
   } else if (sameWord(name, "UCI_Elo") && numeric) {

@@ -28,6 +28,21 @@ void describeSearch(char* text, size_t size) {
   snprintf(text, size, "Search -combo %sclassic /// %sselective", classic ? "*" : "", classic ? "" : "*");
 }
 
+void describeEvaluation(char* text, size_t size) {
+  const bool network = evaluationChoice.load() == EVALUATION_NETWORK;
+  snprintf(text, size, "Evaluation -combo %snetwork /// %shandwritten", network ? "*" : "", network ? "" : "*");
+}
+
+// Why the last value was refused, when the setter knows more than "bad option value".
+const char* refusal = nullptr;
+
+void describeEvalFile(char* text, size_t size) { snprintf(text, size, "Eval File -file %s", networkFile); }
+// The network is read between searches: a running one is stopped first, as for the tables.
+bool setEvalFile(const char* value) {
+  stopSearch();
+  return takeNetworkFile(value, &refusal);
+}
+
 // A whole integer in [lo, hi], blanks around it allowed; false for anything else.
 bool readOptionNumber(const char* value, long lo, long hi, long* out) {
   char* end = nullptr;
@@ -135,6 +150,8 @@ const XboardOption xboardOptions[] = {
     {"MultiPV", describeLines, setLines},
     {"Limit Strength", describeLimitStrength, setLimitStrength},
     {"Elo", describeElo, setElo},
+    {"Evaluation", describeEvaluation, setEvaluation},
+    {"Eval File", describeEvalFile, setEvalFile},
     {"Search", describeSearch, setSearchStyle},
 };
 
@@ -158,7 +175,11 @@ void doXboardOption(const char* args) {
   snprintf(name, sizeof name, "%.*s", int(n < sizeof name ? n : sizeof name - 1), args);
   for (const XboardOption& o : xboardOptions) {
     if (strlen(o.name) != n || strncasecmp(o.name, args, n) != 0) continue;
-    if (!equals || !o.set(equals + 1)) printf("Error (bad option value): option %s\n", args);
+    refusal = nullptr;
+    if (!equals || !o.set(equals + 1)) {
+      if (refusal) printf("Error (bad option value: %s): option %s\n", refusal, args);
+      else printf("Error (bad option value): option %s\n", args);
+    }
     fflush(stdout);
     return;
   }

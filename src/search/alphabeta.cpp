@@ -6,7 +6,7 @@
 
 #include "board/engine_state.h"
 #include "egtb/probe.h"
-#include "eval/evaluate.h"
+#include "search/evaluate_node.h"
 #include "search/exchange.h"
 #include "search/line_repetition.h"
 #include "search/make.h"
@@ -140,6 +140,7 @@ int searchNodeAgain(SearchThread& t, Move move, int captured, int flags, int dep
   if (move != 0) takeBackMove<Other>(t.board, move, captured);
   const int v = searchNode<Side>(t, move, flags, depth, alpha, beta, parent);
   if (move != 0) {
+    // The re-entry noted the move's features at this ply again: the replay need not.
     NodeRecord scratch = *parent;
     playMove<Other>(t.board, move, scratch);
   }
@@ -155,18 +156,22 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
   pollClockWhenDue(t);
   if (engineState.stopRequest.load(std::memory_order_relaxed)) longjmp(t.state.abortJump, 1);
 
-  // Own record; the entry move.
+  // Own record; the entry move, its network features noted at this node's ply (none for a
+  // null move: the accumulator is the parent's).
   if constexpr (CHECK_SEARCH_BOARD) requireSearchBoardConsistent(t.board, *parent, "node entry");
   NodeRecord rec = *parent;
   countNode(t);
   int captured = EMPTY;
   move = moveCode(move);
-  if (move != 0) captured = playMove<Other>(t.board, move, rec);
+  const int p = parent->searchPly + 1;
+  nnue::NetworkPly& networkPly = t.network[p];
+  networkPly.computed = false;
+  networkPly.delta.added = networkPly.delta.removed = 0;
+  if (move != 0) captured = playMove<Other>(t.board, move, rec, searchmake::FeatureNotes{&networkPly.delta});
   // A node that may search full width probes the table a little later.
   if (depth >= 0) __builtin_prefetch(&tableEntry(rec.hashIndex, Side));
 
   int result;
-  const int p = parent->searchPly + 1;
   if (p > t.state.selDepth) t.state.selDepth = p;
   const int depthArgument = depth;
   int inCheck = 0;
@@ -335,7 +340,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
     int staticEval = NO_EVAL;
     bool improving = false;
     if (selective) {
-      if (!inCheck) staticEval = evaluate(t.board, t.pawns, Side, rec);
+      if (!inCheck) staticEval = evaluateNode<Side>(t, rec, p);
       t.state.staticEval[p] = staticEval;
       improving = staticEval != NO_EVAL &&
                   (p < 2 || t.state.staticEval[p - 2] == NO_EVAL || staticEval > t.state.staticEval[p - 2]);
@@ -388,7 +393,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
 
     // Deepest ply.
     if (p == MAX_PLY) {
-      result = evaluate(t.board, t.pawns, Side, rec);
+      result = evaluateNode<Side>(t, rec, p);
       goto leave;
     }
 

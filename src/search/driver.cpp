@@ -235,6 +235,11 @@ int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, i
   loadSearchNode(position, t.board, record);
   // The root has no entry move: nothing was captured on the way to it.
   if (record.lastMove == 0) record.lastMove = lastMoveWord(0, EMPTY);
+  // The line's accumulators start from the root's, never from what an earlier search left.
+  if (t.state.network) {
+    nnue::refreshAccumulator(t.network[0].acc, t.board);
+    t.network[0].computed = true;
+  }
   SearchBoard before;
   memcpy(&before, &t.board, sizeof before);
   const int score = side == BLACK ? searchWhite(t, move, flags, depth * PLY, alpha, beta, &record)
@@ -363,6 +368,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   if (fresh) startFreshOrdering(t.ordering);
   t.state.rootSide = side;
   t.state.selective = searchStyle.load() == SEARCH_SELECTIVE;
+  t.state.network = t.state.selective && evaluationChoice.load() == EVALUATION_NETWORK;
   prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);
   engineState.rootSide.store(side, std::memory_order_relaxed);
   {

@@ -7,9 +7,22 @@
 #include "board/movegen.h"
 #include "board/node.h"
 #include "board/tables.h"
+#include "eval/nnue.h"
 #include "eval/prepare.h"
 
 namespace searchmake {
+
+// Where the piece primitives note the network features a move changes: nowhere (perft, the
+// game layer and every caller that keeps no accumulators), or the delta of the node's ply.
+struct NoFeatureNotes {
+  void added(int, int, int) {}
+  void removed(int, int, int) {}
+};
+struct FeatureNotes {
+  nnue::FeatureDelta* delta;
+  void added(int colour, int kind, int sq) { nnue::noteAdded(*delta, colour, kind, sq); }
+  void removed(int colour, int kind, int sq) { nnue::noteRemoved(*delta, colour, kind, sq); }
+};
 
 inline void key(NodeRecord& r, int black, int kind, int sq) {
   const int k = zobristIndex(black, kind, sq);
@@ -58,12 +71,14 @@ inline bool pawnOnFile(const SearchBoard& b, int side, int file) {
 }
 
 // The three ways a man changes place. Each keeps the board, the keys, the pawn
-// keys, the piece-square balance, the material words and the pawn file masks.
+// keys, the piece-square balance, the material words and the pawn file masks, and notes
+// the network features it changes.
 
 // Takes the man in `slot` of Side off `sq`.
-template <int Side>
-inline void lift(SearchBoard& b, NodeRecord& r, int slot, int sq) {
+template <int Side, class Notes>
+inline void lift(SearchBoard& b, NodeRecord& r, int slot, int sq, Notes notes) {
   const int kind = b.pieceKind[slot], value = b.pieceValue[slot];
+  notes.removed(Side, kind, sq);
   b.board[sq] = EMPTY;
   b.pieceSquare[slot] = -1;
   key(r, Side, kind, sq);
@@ -80,8 +95,9 @@ inline void lift(SearchBoard& b, NodeRecord& r, int slot, int sq) {
 }
 
 // Puts the man in `slot` of Side on the empty `sq` as `kind` worth `value`.
-template <int Side>
-inline void drop(SearchBoard& b, NodeRecord& r, int slot, int kind, int value, int sq) {
+template <int Side, class Notes>
+inline void drop(SearchBoard& b, NodeRecord& r, int slot, int kind, int value, int sq, Notes notes) {
+  notes.added(Side, kind, sq);
   b.board[sq] = slot;
   b.pieceSquare[slot] = sq;
   b.pieceKind[slot] = kind;
@@ -100,9 +116,11 @@ inline void drop(SearchBoard& b, NodeRecord& r, int slot, int kind, int value, i
 }
 
 // Moves the man in `slot` of Side from `from` to the empty `to`.
-template <int Side>
-inline void shift(SearchBoard& b, NodeRecord& r, int slot, int from, int to) {
+template <int Side, class Notes>
+inline void shift(SearchBoard& b, NodeRecord& r, int slot, int from, int to, Notes notes) {
   const int kind = b.pieceKind[slot];
+  notes.removed(Side, kind, from);
+  notes.added(Side, kind, to);
   b.board[from] = EMPTY;
   b.board[to] = slot;
   b.pieceSquare[slot] = to;
@@ -153,8 +171,8 @@ inline void loseMoverRights(NodeRecord& r, int slot) {
 }
 
 // Side castled (the king has moved already): the castled wing is done, the other lost, the rook moves.
-template <int Side>
-inline void castle(SearchBoard& b, NodeRecord& r, Move move) {
+template <int Side, class Notes>
+inline void castle(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
   const SideConstants& me = sideConstants[Side];
   const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
   castleKey(r, Side);
@@ -162,18 +180,18 @@ inline void castle(SearchBoard& b, NodeRecord& r, Move move) {
   r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
   castleKey(r, Side);
   const CastlingRook rook = castlingRook(Side, move);
-  shift<Side>(b, r, rook.slot, rook.corner, rook.dest);
+  shift<Side>(b, r, rook.slot, rook.corner, rook.dest, notes);
 }
 
 // The pawn of Side in `slot` on `sq` becomes the promotion's piece, valued like
 // the start layout's queen, rook, bishop or knight.
-template <int Side>
-inline void promote(SearchBoard& b, NodeRecord& r, int slot, int sq, Move move) {
+template <int Side, class Notes>
+inline void promote(SearchBoard& b, NodeRecord& r, int slot, int sq, Move move, Notes notes) {
   static constexpr int valueSlot[4] = {1, 2, 4, 6};
   const int index = promotionKind(move) - QUEEN;
   const int value = b.pieceValue[valueSlot[index]];
-  lift<Side>(b, r, slot, sq);
-  drop<Side>(b, r, slot, QUEEN + index, value, sq);
+  lift<Side>(b, r, slot, sq, notes);
+  drop<Side>(b, r, slot, QUEEN + index, value, sq, notes);
 }
 
 // After a capture by Side: plies spent materially ahead of the root are charged
@@ -198,30 +216,31 @@ inline void putBack(SearchBoard& b, int slot, int sq) {
 }  // namespace searchmake
 
 // Plays `move` of Side on the board and the record; returns the captured slot (EMPTY = none).
-template <int Side>
-inline int playMove(SearchBoard& b, Move move, NodeRecord& r) {
+// The search passes FeatureNotes for the ply the move leads to.
+template <int Side, class Notes = searchmake::NoFeatureNotes>
+inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) {
   using namespace searchmake;
   constexpr int Other = 1 - Side;
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[from];
   int captured = b.board[to];
   if (captured != EMPTY) {
-    lift<Other>(b, r, captured, to);
+    lift<Other>(b, r, captured, to, notes);
     loseRookRight<Other>(r, captured);
     chargeDeficit<Side>(r);
   }
-  shift<Side>(b, r, mover, from, to);
+  shift<Side>(b, r, mover, from, to, notes);
   switch (moveKind(move)) {
     case MOVE_NORMAL: loseMoverRights<Side>(r, mover); break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: castle<Side>(b, r, move); break;
+    case MOVE_CASTLE_LONG: castle<Side>(b, r, move, notes); break;
     case MOVE_EN_PASSANT: {
       const int victimSq = to - sideConstants[Side].pawnDir;
       captured = b.board[victimSq];
-      if (captured != EMPTY) lift<Other>(b, r, captured, victimSq);
+      if (captured != EMPTY) lift<Other>(b, r, captured, victimSq, notes);
       break;
     }
-    default: promote<Side>(b, r, mover, to, move); break;
+    default: promote<Side>(b, r, mover, to, move, notes); break;
   }
   return captured;
 }

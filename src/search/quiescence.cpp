@@ -2,7 +2,7 @@
 
 #include "board/movegen.h"
 #include "board/tables.h"
-#include "eval/evaluate.h"
+#include "search/evaluate_node.h"
 #include "search/exchange.h"
 #include "search/ordering.h"
 #include "search/pv.h"
@@ -60,7 +60,7 @@ int quiesce(SearchThread& t, int alpha, int beta, int depth, int p, NodeRecord& 
   }
 
   // Stand pat.
-  const int v = evaluate(t.board, t.pawns, Side, rec);
+  const int v = evaluateNode<Side>(t, rec, p);
   const int entryAlpha = alpha;
   if (v > alpha) {
     if (v >= beta) return v;

@@ -1,6 +1,7 @@
 #include "search/search_perft.h"
 
 #include <cstring>
+#include <memory>
 
 #include "board/hashkeys.h"
 #include "board/movegen.h"
@@ -12,28 +13,43 @@ namespace {
 struct PerftRun {
   bool check;
   uint64_t mismatches;
+  // With the network check: the accumulators along the line, as the search keeps them.
+  nnue::NetworkPly* plies;
 };
 
+// `ply` is the node's distance from the root. With the network check, each move notes its
+// features at the child's ply as the search's moves do, and the child's accumulator is brought
+// up after its subtree (so that the first leaf below an interior node walks several plies up
+// from the last computed one, and later siblings one) and compared with a refresh.
 template <int Side>
 uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* reference, Move entryMove, int depth,
-                   PerftRun& run) {
+                   int ply, PerftRun& run) {
   constexpr int Other = 1 - Side;
   Move list[MOVE_LIST_SIZE];
   listSearchMoves<Side>(b, list, entryMove, rec.castling);
   uint64_t total = 0;
   for (const Move* e = list; *e != 0; ++e) {
     NodeRecord child = rec;
-    const int captured = playMove<Side>(b, *e, child);
+    int captured;
+    if (run.plies) {
+      nnue::NetworkPly& next = run.plies[ply + 1];
+      next.computed = false;
+      next.delta.added = next.delta.removed = 0;
+      captured = playMove<Side>(b, *e, child, searchmake::FeatureNotes{&next.delta});
+    } else {
+      captured = playMove<Side>(b, *e, child);
+    }
     if (!moveLeftKingAttacked<Side>(b, *e)) {
       if (run.check) {
         Position next = *reference;
         Move replies[MOVE_LIST_SIZE];
         const uint32_t r = makeSideMove(Side, replies, *e, &next);
         if (isIllegalEntry(r) || compareWithReference(b, child, next) != 0) ++run.mismatches;
-        total += depth == 1 ? 1 : perftNode<Other>(b, child, &next, *e, depth - 1, run);
+        total += depth == 1 ? 1 : perftNode<Other>(b, child, &next, *e, depth - 1, ply + 1, run);
       } else {
-        total += depth == 1 ? 1 : perftNode<Other>(b, child, nullptr, *e, depth - 1, run);
+        total += depth == 1 ? 1 : perftNode<Other>(b, child, nullptr, *e, depth - 1, ply + 1, run);
       }
+      if (run.plies && !nnue::accumulatorFresh(nnue::updatedAccumulator(run.plies, ply + 1, b), b)) ++run.mismatches;
     }
     takeBackMove<Side>(b, *e, captured);
   }
@@ -66,15 +82,21 @@ int compareWithReference(const SearchBoard& b, const NodeRecord& rec, const Posi
 }
 
 uint64_t searchPerft(SearchBoard& board, const Position& root, int side, Move entryMove, int depth, bool check,
-                     uint64_t* mismatches) {
+                     uint64_t* mismatches, bool checkNetwork) {
   Position keyed = root;
   computeHashKeys(keyed);
   NodeRecord record;
   loadSearchNode(keyed, board, record);
-  PerftRun run{check, 0};
+  std::unique_ptr<nnue::NetworkPly[]> plies;
+  if (checkNetwork && depth > 0) {
+    plies.reset(new nnue::NetworkPly[size_t(depth) + 1]);
+    nnue::refreshAccumulator(plies[0].acc, board);
+    plies[0].computed = true;
+  }
+  PerftRun run{check, 0, plies.get()};
   const uint64_t n = depth <= 0      ? 1
-                     : side == WHITE ? perftNode<WHITE>(board, record, &keyed, entryMove, depth, run)
-                                     : perftNode<BLACK>(board, record, &keyed, entryMove, depth, run);
+                     : side == WHITE ? perftNode<WHITE>(board, record, &keyed, entryMove, depth, 0, run)
+                                     : perftNode<BLACK>(board, record, &keyed, entryMove, depth, 0, run);
   if (mismatches) *mismatches = run.mismatches;
   return n;
 }

@@ -70,6 +70,7 @@ struct SearchState {
   int drawScore = 0;       // engineState.drawScore bounded, read once per search
   Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
   bool selective = false;  // the selective style's steps are on, read once per search
+  bool network = false;    // the selective style evaluates with the network, read once per search
   int staticEval[MAX_PLY + 2] = {};  // selective style: static evaluation of the line's node at each ply
   Move excludedMove[MAX_PLY + 2] = {};  // selective style: the move a singular-move test leaves out
   bool helper = false;     // a helper thread: it leaves the clock and the limits to the main thread

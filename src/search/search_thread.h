@@ -1,7 +1,8 @@
 // One search thread's own state in one record, handed down the node functions: its board,
-// search state, ordering tables, principal-variation chains, repetition table, node counter
-// and the evaluation's and the tablebase probe's scratch. Only the transposition table and
-// what root preparation computes are shared between the threads.
+// search state, ordering tables, principal-variation chains, repetition table, node counter,
+// the network's accumulators along the line and the evaluation's and the tablebase probe's
+// scratch. Only the transposition table, the network and what root preparation computes are
+// shared between the threads.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include "board/node.h"
 #include "board/repetition.h"
 #include "egtb/probe.h"
+#include "eval/nnue.h"
 #include "eval/pawn_cache.h"
 #include "search/ordering.h"
 #include "search/pv.h"
+#include "search/score.h"
 #include "search/search_state.h"
 
 struct SearchThread {
@@ -24,6 +27,10 @@ struct SearchThread {
   PVChains pv{};
   OrderingTables ordering{};
   RepetitionTable repetition{};
+  // The network's accumulator of the line's node at each ply (0 the root) and the features
+  // its entry move changed: a take-back, and the long jump that ends a search, leave it as
+  // it is; a node marks its ply not computed on entry.
+  nnue::NetworkPly network[MAX_PLY + 2]{};
 };
 
 // The main search's record: owned by the thread running searchPosition (one search at a

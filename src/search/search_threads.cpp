@@ -48,6 +48,7 @@ struct HelperRoot {
   Position position;
   Move rootMoves[MOVE_LIST_SIZE];
   int selective;
+  int network;
   int drawScore;
   RepetitionTable repetition;
 };
@@ -119,6 +120,7 @@ void* helperMain(void* arg) {
   t.state.rootSide = start.side;
   t.state.drawScore = helperRoot.drawScore;
   t.state.selective = helperRoot.selective != 0;
+  t.state.network = helperRoot.network != 0;
   t.state.predictedMove = 0;
   t.state.nodeLimit = 0;
   t.state.pollMask = CLOCK_POLL_NODES - 1;
@@ -166,6 +168,7 @@ void startHelpers(const HelperStart& start) {
   for (; start.rootMoves[n] != 0 && n < MOVE_LIST_SIZE - 1; ++n) helperRoot.rootMoves[n] = start.rootMoves[n];
   helperRoot.rootMoves[n] = 0;
   helperRoot.selective = start.main->state.selective ? 1 : 0;
+  helperRoot.network = start.main->state.network ? 1 : 0;
   helperRoot.drawScore = start.main->state.drawScore;
   memcpy(&helperRoot.repetition, &start.main->repetition, sizeof helperRoot.repetition);
   helpersStop.store(0);

@@ -24,6 +24,8 @@ TEST(CommandLoop, RepliesAndErrors) {
                    "feature option=\"Tablebase Cache -spin 1 1 64\"", "feature option=\"Resign -check 1\"",
                    "feature option=\"Log -check 1\"", "feature option=\"MultiPV -spin 1 1 16\"",
                    "feature option=\"Limit Strength -check 0\"", "feature option=\"Elo -spin 2330 1000 2330\"",
+                   "feature option=\"Evaluation -combo *network /// handwritten\"",
+                   "feature option=\"Eval File -file \"",
                    "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
   sendLine(s.e, "ping 12");
   std::string line;

@@ -31,11 +31,13 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                                    "feature option=\"MultiPV -spin 1 1 16\"",
                                    "feature option=\"Limit Strength -check 0\"",
                                    "feature option=\"Elo -spin 2330 1000 2330\"",
+                                   "feature option=\"Evaluation -combo *network /// handwritten\"",
+                                   "feature option=\"Eval File -file \"",
                                    "feature option=\"Search -combo classic /// *selective\"",
                                }));
   EXPECT_EQ(s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
                    "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option MultiPV=3",
-                   "option Search=classic", "option Limit Strength=1", "option Elo=1500"}),
+                   "option Search=classic", "option Limit Strength=1", "option Elo=1500", "option Evaluation=handwritten"}),
             Lines{});
   const Lines set = {
       "feature option=\"Book File -file /books/my book.bin\"",
@@ -47,6 +49,8 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
       "feature option=\"MultiPV -spin 3 1 16\"",
       "feature option=\"Limit Strength -check 1\"",
       "feature option=\"Elo -spin 1500 1000 2330\"",
+      "feature option=\"Evaluation -combo network /// *handwritten\"",
+      "feature option=\"Eval File -file \"",
       "feature option=\"Search -combo *classic /// selective\"",
   };
   EXPECT_EQ(optionFeatures(s), set);
@@ -55,7 +59,7 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                      "option Resign=yes",     "option Log=",
                      "option MultiPV=17",     "option Limit Strength=2",
                      "option Elo=999",        "option Elo=2331",
-                     "option Elo=strong"};
+                     "option Elo=strong",     "option Evaluation=fast"};
   Lines errors;
   for (const std::string& b : bad) errors.push_back("Error (bad option value): " + b);
   EXPECT_EQ(s.say(bad), errors);

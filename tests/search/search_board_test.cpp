@@ -42,17 +42,19 @@ struct PerftCase {
   uint64_t nodes;
 };
 
+// Captures, promotions with and without capture, castling both ways, en passant.
+const PerftCase perftCases[] = {
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
+    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
+    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
+    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
+    {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 4, 182838},
+};
+
 // Every play of the search perft is compared word by word with the game generator.
 TEST(SearchBoard, PerftAgreesWithTheGameGeneratorAndEveryWordMatches) {
-  const PerftCase cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 197281},
-      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862},
-      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5, 674624},
-      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-      {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
-      {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 4, 182838},
-  };
-  for (const PerftCase& c : cases) {
+  for (const PerftCase& c : perftCases) {
     Loaded l = load(c.fen);
     Game& game = sharedTestGame();
     SearchBoard before;
@@ -61,6 +63,19 @@ TEST(SearchBoard, PerftAgreesWithTheGameGeneratorAndEveryWordMatches) {
     EXPECT_EQ(searchPerft(mainSearch.board, l.root, game.sideToMove, 0, c.depth, true, &mismatches), c.nodes) << c.fen;
     EXPECT_EQ(mismatches, 0u) << c.fen;
     EXPECT_EQ(memcmp(&before, &mainSearch.board, sizeof before), 0) << "board not restored: " << c.fen;
+  }
+}
+
+// The network's accumulators kept by the moves' feature notes, as the search keeps them, equal
+// a refresh at every node; a ply less deep, as every node's refresh is dear.
+TEST(SearchBoard, NetworkAccumulatorsFollowEveryKindOfMove) {
+  for (const PerftCase& c : perftCases) {
+    Loaded l = load(c.fen);
+    uint64_t mismatches = 1;
+    EXPECT_GT(searchPerft(mainSearch.board, l.root, sharedTestGame().sideToMove, 0, c.depth - 1, false, &mismatches,
+                          true),
+              0u);
+    EXPECT_EQ(mismatches, 0u) << c.fen;
   }
 }
 
