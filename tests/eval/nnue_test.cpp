@@ -94,7 +94,7 @@ TEST(Network, LoaderRefusesBadFilesAndKeepsTheNetworkInUse) {
       {"inputs", header(offsetof(nnue::NetworkHeader, inputs), 769), "wrong network shape"},
       {"activation", header(offsetof(nnue::NetworkHeader, activation), nnue::ACTIVATION_CRELU), "unsupported activation"},
       {"qa", header(offsetof(nnue::NetworkHeader, qa), 127), "wrong quantisation"},
-      {"qb", header(offsetof(nnue::NetworkHeader, qb), 128), "wrong quantisation"},
+      {"qb", header(offsetof(nnue::NetworkHeader, qb), 2 * nnue::QB), "wrong quantisation"},
       {"output weight too large", heavy, "output weight out of range"},
   };
   for (const Case& c : cases) {
