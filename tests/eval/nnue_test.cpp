@@ -1,6 +1,6 @@
 // The network evaluation: the loader's refusals (the network in use stays), the AVX2 output
-// loop against the portable one, and the built-in placeholder's scores through the
-// evaluation's common end.
+// loop against the portable one, and the built-in network's scores through the evaluation's
+// common end.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -160,24 +160,25 @@ TEST(Network, Avx2OutputLoopGivesThePortableSum) {
   }
 }
 
-// The placeholder built in: the material balance in the engine's values, with small placement
-// terms, the same for both colours, and the hand-written evaluation's common end around it.
-TEST(Network, BuiltInPlaceholderScoresTheMaterialBalance) {
+// The network built in, through the evaluation's common end: a position and its colour mirror
+// score alike for their movers (the inputs are seen from the mover's side), a clear material
+// edge shows with its sign, and the rule that a lone minor piece cannot win holds whatever the
+// network says.
+TEST(Network, BuiltInNetworkScoresMirrorsAlikeAndSeesMaterial) {
   struct Case {
     const char* fen;
-    int centipawns;  // White's view
-    int tolerance;
+    int atLeast, atMost;  // centipawns, White's view
   };
   const Case cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0, 4},
-      {"rnbqkb1r/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 300, 40},
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1", -1100, 40},
-      {"4k3/pp6/8/8/8/8/6PP/R3K3 w - - 0 1", 550, 40},
-      // A lone knight cannot win: the draw value, whatever the network says.
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", -60, 60},
+      {"rnbqkb1r/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 150, 8000},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR b KQkq - 0 1", -8000, -500},
+      {"4k3/pp6/8/8/8/8/6PP/R3K3 w - - 0 1", 200, 8000},
       {"4k3/8/8/8/8/8/8/3NK3 w - - 0 1", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);
+    int moverScore[2];
     for (const std::string& fen : {std::string(c.fen), mirrorFen(c.fen)}) {
       const bool mirrored = fen != c.fen;
       NodeRecord node;
@@ -190,8 +191,11 @@ TEST(Network, BuiltInPlaceholderScoresTheMaterialBalance) {
       NodeRecord fresh = node;
       fresh.phase = PHASE_OPENING;
       EXPECT_EQ(node.phase, computePhase(evalBoard, fresh));
-      const int whiteCp = (side == WHITE ? v : -v) / 4;
-      EXPECT_NEAR(whiteCp, mirrored ? -c.centipawns : c.centipawns, c.tolerance) << (mirrored ? "mirrored" : "");
+      moverScore[mirrored] = v;
+      const int whiteCp = (side == WHITE ? v : -v) / 4 * (mirrored ? -1 : 1);
+      EXPECT_GE(whiteCp, c.atLeast) << (mirrored ? "mirrored" : "");
+      EXPECT_LE(whiteCp, c.atMost) << (mirrored ? "mirrored" : "");
     }
+    EXPECT_EQ(moverScore[0], moverScore[1]);
   }
 }
