@@ -196,6 +196,7 @@ void resetToStartPosition(Game& game) {
   game.ponderTime = 0;
   game.depthLimit = 999;
   game.nodeLimit = 0;
+  game.nodesPerSecond = 0;
   resetHistory(game);
   game.standardStart = 1;
   game.epSquare = 0;

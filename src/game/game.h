@@ -29,6 +29,7 @@ struct Game {
   int plyIndex;       // index of the last move made, -1 before the first
   int depthLimit;     // deepest iteration of the next think (999: none)
   uint64_t nodeLimit;  // nodes the next think may visit, 0 no limit
+  uint64_t nodesPerSecond;  // the next think's clock counts nodes over this rate, 0 real time
   int standardStart;  // 1 after newGame, 0 after a set-up
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;

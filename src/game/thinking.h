@@ -29,6 +29,7 @@ void stopPondering();
 struct ThinkResult {
   int word;
   bool fromBook;
+  uint64_t nodes = 0;  // nodes this think searched (none for a book move or a pondered reply)
 };
 // Thinks once on the game's position (on the calling thread).
 ThinkResult think(Game& game);

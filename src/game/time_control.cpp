@@ -1,5 +1,6 @@
 #include "game/time_control.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "board/engine_state.h"
@@ -118,6 +119,33 @@ bool parseLevel(const char* args) {
   return true;
 }
 
+bool parseNodeRate(const char* args) {
+  int64_t rate = 0;
+  if (readLargeInt(args, &rate) == 0 || rate <= 0) return false;
+  timeControl.nodesPerSecond.store(rate);
+  restartNodeClock();
+  return true;
+}
+
+void clearNodeRate() { timeControl.nodesPerSecond.store(0); }
+
+void restartNodeClock() {
+  if (timeControl.nodesPerSecond.load() == 0) return;
+  timeControl.ownClockMs.store(clampToInt(int64_t(timeControl.baseSeconds.load()) * 1000, 0, INT32_MAX));
+}
+
+void chargeNodeClock(int plyIndex, uint64_t nodes) {
+  const int64_t rate = timeControl.nodesPerSecond.load();
+  if (rate == 0) return;
+  const int moves = timeControl.movesPerControl.load();
+  int64_t clock = timeControl.ownClockMs.load() - int64_t(nodes * 1000 / uint64_t(rate));
+  clock += timeControl.incrementMs.load();
+  // The engine's moves made before this one, whichever side it plays: (plyIndex + 1) / 2.
+  if (moves > 0 && ((plyIndex + 1) / 2) % moves == moves - 1) clock += int64_t(timeControl.baseSeconds.load()) * 1000;
+  // A clock run out stays at a millisecond: 0 would read as "no clock sent".
+  timeControl.ownClockMs.store(clampToInt(clock, 1, INT32_MAX));
+}
+
 void parseClock(std::atomic<int>& clockMs, const char* args) {
   int centiseconds = 0;
   readBoundedInt(args, &centiseconds);
@@ -127,7 +155,8 @@ void parseClock(std::atomic<int>& clockMs, const char* args) {
 TimeBudget timeBudget(int plyIndex) {
   TimeBudget budget{NO_TIME_LIMIT, NO_TIME_LIMIT};
   if (engineState.analyzeMode.load()) return budget;
-  const int moves = timeControl.movesPerControl.load(), perMove = timeControl.msPerMove.load();
+  const int moves = timeControl.movesPerControl.load();
+  const int64_t perMove = timeControl.msPerMove.load();
   const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
   const int64_t incrementMs = timeControl.incrementMs.load();
   const int64_t clockMs = timeControl.ownClockMs.load();
@@ -147,6 +176,7 @@ void allocateTime(Game& game) {
   const int depth = timeControl.depthLimit.load();
   game.depthLimit = depth > 0 ? depth : NO_DEPTH_LIMIT;
   game.nodeLimit = timeControl.nodeLimit.load();
+  game.nodesPerSecond = uint64_t(timeControl.nodesPerSecond.load());
   const TimeBudget budget = timeBudget(game.plyIndex);
   game.targetTime = budget.targetMs;
   game.maxTime = budget.maxMs;

@@ -12,10 +12,13 @@ struct TimeControl {
   std::atomic<int> incrementMs{0};      // added after each move
   std::atomic<int> ownClockMs{0};       // the engine's clock as the front end last sent it
   std::atomic<int> opponentClockMs{0};  // read by nothing
-  std::atomic<int> msPerMove{0};        // ST: a fixed time for each move, 0 none
+  std::atomic<int64_t> msPerMove{0};    // ST: a fixed time for each move, 0 none
   std::atomic<int> depthLimit{0};       // SD: the deepest iteration, 0 none
   std::atomic<int> movesToGo{0};        // moves to the next control as the front end counts them, 0 by the ply
   std::atomic<uint64_t> nodeLimit{0};   // nodes a think may visit, 0 no limit
+  // NPS: the engine's clock counts nodes searched over this rate instead of real time; its own
+  // clock is then kept by the engine (TIME still sets it). 0: the wall clock.
+  std::atomic<int64_t> nodesPerSecond{0};
 };
 extern TimeControl timeControl;
 
@@ -35,6 +38,17 @@ constexpr int NO_DEPTH_LIMIT = 999;
 bool parseLevel(const char* args);
 // TIME or OTIM argument in centiseconds into a clock (0 is ignored).
 void parseClock(std::atomic<int>& clockMs, const char* args);
+// NPS's argument: a positive rate starts the node-counted clock at the control's base; anything
+// else changes nothing and returns false.
+bool parseNodeRate(const char* args);
+// Back to the wall clock (NEW).
+void clearNodeRate();
+// LEVEL under a node rate: the engine's clock starts again at the control's base.
+void restartNodeClock();
+// Under a node rate, charges the engine's move to its clock: `nodes` over the rate taken, the
+// increment and, when the move ends a control (the game's ply `plyIndex` before it), the next
+// control's base added. Nothing without a node rate.
+void chargeNodeClock(int plyIndex, uint64_t nodes);
 // The target and the hard limit of a think, in milliseconds.
 struct TimeBudget {
   int64_t targetMs, maxMs;

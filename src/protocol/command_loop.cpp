@@ -67,8 +67,17 @@ void doVariant(const char* line, const char* received) {
 }
 
 void doLevel(const char* args) {
-  if (parseLevel(args)) return;
+  const bool read = parseLevel(args);
+  restartNodeClock();
+  if (read) return;
   printf("Error (command not legal)\n");
+  fflush(stdout);
+}
+
+// NPS N: the clock counts nodes searched over N; a rate that is not positive is refused.
+void doNodeRate(const char* args, const char* received) {
+  if (parseNodeRate(args)) return;
+  printf("Error (bad node rate): %s\n", received);
   fflush(stdout);
 }
 
@@ -181,7 +190,7 @@ enum CommandId {
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
   CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_VARIANT,
-  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE, CMD_CORES
+  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE, CMD_CORES, CMD_NPS
 };
 // clang-format on
 
@@ -206,14 +215,21 @@ constexpr Command commands[] = {
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
     {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},
-    {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
+    {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_NPS},
     {"CORES ", PREFIX, CMD_CORES},
 };
 // clang-format on
 
-// The time budget of ST and the depth of SD: a day and the search's iteration cap.
-constexpr int MAX_SECONDS_PER_MOVE = 24 * 3600;
+// The depth of SD: the search's iteration cap.
 constexpr int MAX_SEARCH_DEPTH = 40;
+
+// ST in seconds, decimals allowed ("st 0.5"); saturated by the reader, far beyond a day, so
+// that a node-counted clock (NPS 1, ST 20000000) still reads its whole budget.
+void doSecondsPerMove(const char* args) {
+  int64_t ms = 0;
+  readBoundedMs(args, &ms);
+  timeControl.msPerMove.store(ms > 0 ? ms : 0);
+}
 
 int findCommand(const char* line) {
   for (const Command& c : commands) {
@@ -267,6 +283,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       loop.engineSide = 0;
       loop.forceMode = 0;
       newGame(game);
+      clearNodeRate();  // a new game is timed by the wall clock until NPS comes again
       listGameMoves(game);
       logNewGame();
       if (engineState.analyzeMode.load()) doGo(game, loop);
@@ -300,7 +317,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_PROTOVER:
       printf(
           "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
-          "memory=1 smp=1 egt=\"gaviota\" exclude=1\n",
+          "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n",
           loop.engineName);
       announceXboardOptions();
       printf("feature done=1\n");
@@ -323,11 +340,12 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       break;
     case CMD_MEMORY: doMemory(line + 7); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
-    case CMD_ST: timeControl.msPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE) * 1000); break;
+    case CMD_ST: doSecondsPerMove(line + 3); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;
     case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
     case CMD_VARIANT: doVariant(line, received); break;
     case CMD_QUIET: break;
+    case CMD_NPS: doNodeRate(line + 3, received); break;
     case CMD_CORES: setSearchThreads(commandCount(line + 6, 1, MAX_SEARCH_THREADS)); break;
     case CMD_EXCLUDE:
     case CMD_INCLUDE: doRootChoice(game, loop, line, line[0] == 'I'); break;

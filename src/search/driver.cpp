@@ -78,9 +78,9 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
   const int length = listLength(rootMoves);
   // First move.
   const Move m = moveCode(rootMoves[first]);
-  const uint32_t t0 = clockMs();
+  const int64_t t0 = searchClockReading(t.state);
   int s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -beta, -alpha, position);
-  stats.firstMoveTime = elapsedSince(t0);
+  stats.firstMoveTime = searchClockReading(t.state) - t0;
   if (s <= alpha || s >= beta) storePVInTable(side, position);
   if (t.state.selective) {
     // The window widens step by step on the side that failed, to the full range at a mate.
@@ -355,10 +355,13 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const LevelPlan level = currentLevelPlan(engineState.analyzeMode.load() != 0 || request.predictedMove != 0);
   const uint64_t nodeLimit = levelNodeLimit(level, request.nodeLimit);
   const int startDepth = level.active ? 1 : request.startDepth;
+  t.state.nodesPerSecond = request.nodesPerSecond;
   setTimeLimits(t.state, request.softLimit, request.hardLimit);
   t.state.awaitingFirstMove = startDepth <= 1;
   t.state.nodeLimit = nodeLimit;
-  t.state.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
+  // A node-counted clock is polled as finely as a node limit, so that it stops near its budget.
+  const bool countsNodes = nodeLimit != 0 || request.nodesPerSecond != 0;
+  t.state.pollMask = (countsNodes ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
   if (fresh) startFreshOrdering(t.ordering);
   t.state.rootSide = side;

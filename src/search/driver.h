@@ -27,6 +27,7 @@ struct SearchRequest {
   Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
   uint64_t nodeLimit = 0;        // the search stops once it has visited this many nodes, 0 none
   const RootChoice* rootChoice = nullptr;  // the moves the user chose at this root, null for all
+  uint64_t nodesPerSecond = 0;   // the limits count nodes searched over this rate, 0 real time
 };
 
 // The score a book move carries in the search result word.

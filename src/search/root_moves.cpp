@@ -151,7 +151,7 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
     const Move m = moveCode(rootMoves[i]);
     display.currentRootMove.store(int(m), std::memory_order_relaxed);
     display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
-    const uint32_t t0 = clockMs();
+    const int64_t t0 = searchClockReading(thread.state);
     int s;
     if (t.count < t.wanted) {
       s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
@@ -162,7 +162,7 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
       if (s <= last) continue;
       s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
     }
-    if (i == first) stats.firstMoveTime = elapsedSince(t0);
+    if (i == first) stats.firstMoveTime = searchClockReading(thread.state) - t0;
     rootMoves[i] = withScore(rootMoves[i], s);
     const int place = insertLine(thread.pv, s);
     if (place >= 0) storeLineInTable(side, position, t.line[place]);

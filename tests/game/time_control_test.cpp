@@ -21,6 +21,7 @@ struct TimeControlTest : ::testing::Test {
     timeControl.movesToGo.store(0);
     timeControl.nodeLimit.store(0);
     timeControl.depthLimit.store(0);
+    timeControl.nodesPerSecond.store(0);
     engineState.analyzeMode.store(0);
   }
   // Sets a level from its text and a clock in centiseconds, then allocates at the given ply.
@@ -242,6 +243,39 @@ TEST_F(TimeControlTest, FixedTimeAndDepth) {
   // A fixed time the clock cannot pay is cut to what it can.
   allocate(" 40 5 0", 300);
   EXPECT_EQ(game.maxTime, 3000 - CLOCK_MARGIN_MS);
+}
+
+// NPS: the engine keeps its own clock in node time, started at the control's base, charged
+// with nodes over the rate after each move and credited with the increment and a new control.
+TEST_F(TimeControlTest, NodeRateKeepsTheClockInNodes) {
+  ASSERT_TRUE(parseLevel(" 0 0:10 0.1"));
+  timeControl.ownClockMs.store(4321);
+  for (const char* bad : {" 0", " -5", "", " x"}) {
+    EXPECT_FALSE(parseNodeRate(bad)) << bad;
+    EXPECT_EQ(timeControl.nodesPerSecond.load(), 0) << bad;
+    EXPECT_EQ(timeControl.ownClockMs.load(), 4321) << bad;
+  }
+  ASSERT_TRUE(parseNodeRate(" 50000"));
+  EXPECT_EQ(timeControl.ownClockMs.load(), 10000);  // 500,000 nodes
+  Game& game = testGame();
+  game.plyIndex = -1;
+  allocateTime(game);
+  EXPECT_EQ(game.nodesPerSecond, 50000u);
+  EXPECT_EQ(game.targetTime, 225 + 100);  // a fortieth above the reserve, plus the increment
+  chargeNodeClock(game.plyIndex, 20000);  // 400 ms charged, 100 ms credited
+  EXPECT_EQ(timeControl.ownClockMs.load(), 9700);
+  chargeNodeClock(1, 1000000000);  // a clock overspent stays a clock
+  EXPECT_EQ(timeControl.ownClockMs.load(), 1);
+  // Two moves a control: the second move of each control brings the next base.
+  ASSERT_TRUE(parseLevel(" 2 0:10 0"));
+  restartNodeClock();
+  chargeNodeClock(-1, 50000);
+  EXPECT_EQ(timeControl.ownClockMs.load(), 9000);
+  chargeNodeClock(1, 50000);
+  EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
+  clearNodeRate();
+  chargeNodeClock(3, 50000);  // the wall clock: TIME alone sets it
+  EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
 }
 
 // A front end that counts the moves to the control itself: its count replaces the ply's, and a
