@@ -95,8 +95,9 @@ void capByClock(TimeBudget& budget, int64_t clockMs) {
 }  // namespace
 
 bool parseLevel(const char* args) {
-  int moves = 0, seconds = 0;
-  int64_t minutesMilli = 0, increment = 0;  // minutes may come as a decimal ("0.5")
+  int moves = 0;
+  // Minutes may come as a decimal ("0.5"), and so may the seconds of "m:ss" ("0:30.5").
+  int64_t minutesMilli = 0, secondsMilli = 0, increment = 0;
   timeControl.incrementMs.store(0);
   const char* p = args;
   int used = readBoundedInt(p, &moves);
@@ -109,11 +110,12 @@ bool parseLevel(const char* args) {
   const bool clockForm = strchr(args, ':') != nullptr;
   if (clockForm) {
     if (*p != ':') return false;
-    used = readBoundedInt(p + 1, &seconds);
+    used = readBoundedMs(p + 1, &secondsMilli);
     if (used == 0) return false;
     p += 1 + used;
   }
-  timeControl.baseSeconds.store(clampToInt(minutesMilli * 60 / 1000 + seconds, 0, MAX_BASE_SECONDS));
+  const int64_t base = minutesMilli * 60 + secondsMilli;
+  timeControl.baseMs.store(base < 0 ? 0 : base > MAX_BASE_MS ? MAX_BASE_MS : base);
   while (isBlank(*p)) ++p;
   if (readBoundedMs(p, &increment) > 0) timeControl.incrementMs.store(clampToInt(increment, 0, MAX_INCREMENT_MS));
   return true;
@@ -131,7 +133,7 @@ void clearNodeRate() { timeControl.nodesPerSecond.store(0); }
 
 void restartNodeClock() {
   if (timeControl.nodesPerSecond.load() == 0) return;
-  timeControl.ownClockMs.store(clampToInt(int64_t(timeControl.baseSeconds.load()) * 1000, 0, INT32_MAX));
+  timeControl.ownClockMs.store(clampToInt(timeControl.baseMs.load(), 0, INT32_MAX));
 }
 
 void chargeNodeClock(int plyIndex, uint64_t nodes) {
@@ -141,7 +143,7 @@ void chargeNodeClock(int plyIndex, uint64_t nodes) {
   int64_t clock = timeControl.ownClockMs.load() - int64_t(nodes * 1000 / uint64_t(rate));
   clock += timeControl.incrementMs.load();
   // The engine's moves made before this one, whichever side it plays: (plyIndex + 1) / 2.
-  if (moves > 0 && ((plyIndex + 1) / 2) % moves == moves - 1) clock += int64_t(timeControl.baseSeconds.load()) * 1000;
+  if (moves > 0 && ((plyIndex + 1) / 2) % moves == moves - 1) clock += timeControl.baseMs.load();
   // A clock run out stays at a millisecond: 0 would read as "no clock sent".
   timeControl.ownClockMs.store(clampToInt(clock, 1, INT32_MAX));
 }
@@ -157,7 +159,7 @@ TimeBudget timeBudget(int plyIndex) {
   if (engineState.analyzeMode.load()) return budget;
   const int moves = timeControl.movesPerControl.load();
   const int64_t perMove = timeControl.msPerMove.load();
-  const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
+  const int64_t baseMs = timeControl.baseMs.load();
   const int64_t incrementMs = timeControl.incrementMs.load();
   const int64_t clockMs = timeControl.ownClockMs.load();
   // Moves left in the control: the front end's count, or the ply's.

@@ -8,7 +8,7 @@ struct Game;
 // Written by the command loop (also while a search runs); read when a think starts.
 struct TimeControl {
   std::atomic<int> movesPerControl{6};  // moves per control, 0 sudden death or increment
-  std::atomic<int> baseSeconds{60};     // time of a control
+  std::atomic<int64_t> baseMs{60000};   // time of a control
   std::atomic<int> incrementMs{0};      // added after each move
   std::atomic<int> ownClockMs{0};       // the engine's clock as the front end last sent it
   std::atomic<int> opponentClockMs{0};  // read by nothing
@@ -22,8 +22,8 @@ struct TimeControl {
 };
 extern TimeControl timeControl;
 
-// Bounds of what LEVEL and ST accept: a year of base time, a day of increment.
-constexpr int MAX_BASE_SECONDS = 366 * 24 * 3600;
+// Bounds of what LEVEL accepts: a year of base time, a day of increment.
+constexpr int64_t MAX_BASE_MS = int64_t(366) * 24 * 3600 * 1000;
 constexpr int MAX_INCREMENT_MS = 24 * 3600 * 1000;
 // Process start, pipes and the front end's own reaction cost this much per move; the hard
 // limit always leaves it on the clock.
@@ -33,7 +33,7 @@ constexpr int MIN_THINK_MS = 1;
 // Depth limit of a think without SD.
 constexpr int NO_DEPTH_LIMIT = 999;
 
-// LEVEL's arguments ("40 5 0", "0 2:30 5", "0 0:02 0.02"); false when too few fields were read
+// LEVEL's arguments ("40 5 0", "0 2:30 5", "0 0:02 0.02", "0 0:30.5 0"); false when too few fields were read
 // (the fields read so far keep their new values).
 bool parseLevel(const char* args);
 // TIME or OTIM argument in centiseconds into a clock (0 is ignored).

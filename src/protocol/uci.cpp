@@ -433,7 +433,7 @@ void applyGoLimits(const GoLimits& g, int side) {
   timeControl.incrementMs.store(clampToInt(g.increment[side], 0, MAX_INCREMENT_MS));
   timeControl.movesToGo.store(toGo);
   timeControl.movesPerControl.store(toGo);
-  timeControl.baseSeconds.store(clampToInt(clock / 1000, 0, MAX_BASE_SECONDS));
+  timeControl.baseMs.store(clock / 1000 * 1000 < MAX_BASE_MS ? clock / 1000 * 1000 : MAX_BASE_MS);
   timeControl.depthLimit.store(clampToInt(g.depth, 0, MAX_GO_DEPTH));
   timeControl.nodeLimit.store(uint64_t(g.nodes > 0 ? g.nodes : 0));
   uciSearch.timed = hasClock || moveTime > 0;

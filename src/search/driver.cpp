@@ -270,9 +270,19 @@ int findEasyMove(SearchThread& t, int side, Move* list, Position& position) {
 
 namespace {
 
+// The score of an xboard thinking line: centipawns, or 100000 + N for a mate in N moves and
+// -100000 - N for being mated in N, as xboard and its clients read it.
+constexpr int XBOARD_MATE_SCORE = 100000;
+
+int xboardScore(int score) {
+  if (!isMateScore(score)) return score / 4;
+  const int plies = SCORE_MATE - (score > 0 ? score : -score);
+  return score > 0 ? XBOARD_MATE_SCORE + (plies + 1) / 2 : -XBOARD_MATE_SCORE - plies / 2;
+}
+
 void printXboardThinking(const ThinkingReport& r) {
   char line[PV_TEXT_SIZE + 64];
-  snprintf(line, sizeof line, "%d %3d %5u %7llu %s\n", r.depth, r.score / 4, r.centiseconds,
+  snprintf(line, sizeof line, "%d %3d %5u %7llu %s\n", r.depth, xboardScore(r.score), r.centiseconds,
            static_cast<unsigned long long>(r.nodes), r.pv);
   // One write per line, so that the command loop's replies never land inside it.
   fputs(line, stdout);

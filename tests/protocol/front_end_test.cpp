@@ -123,13 +123,14 @@ TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
 // The budget the engine's time control sets for its first move on `level` ("level 0 0:02 0")
 // with `clockMs` on its clock, worked out by the same functions in this process.
 TimeBudget firstMoveBudget(const char* level, int clockMs) {
-  const int moves = timeControl.movesPerControl, base = timeControl.baseSeconds;
+  const int moves = timeControl.movesPerControl;
+  const int64_t base = timeControl.baseMs;
   const int increment = timeControl.incrementMs, clock = timeControl.ownClockMs;
   parseLevel(level + strlen("level"));
   timeControl.ownClockMs.store(clockMs);
   const TimeBudget budget = timeBudget(-1);
   timeControl.movesPerControl.store(moves);
-  timeControl.baseSeconds.store(base);
+  timeControl.baseMs.store(base);
   timeControl.incrementMs.store(increment);
   timeControl.ownClockMs.store(clock);
   return budget;
