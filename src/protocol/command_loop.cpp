@@ -29,7 +29,13 @@ void doGo(Game& game, LoopState& loop) {
   // A search that has played its move and ponders gives way to a real think (the front
   // end switched sides); a thinking or analysing search goes on undisturbed.
   if (engineState.searchRunning.load() && searchIsThinking()) return;
-  if (game.resultState != RESULT_ON) return;
+  if (game.resultState != RESULT_ON) {
+    // A root without a legal move gets the result line a move ending the game would have got,
+    // so that a front end waiting for a move learns why none comes.
+    stopSearch();
+    printRootResult(game);
+    return;
+  }
   stopSearch();
   loop.engineSide = game.sideToMove;
   loop.forceMode = 0;

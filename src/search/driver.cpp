@@ -30,9 +30,11 @@ constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line sh
 // thread's state record's parts locally.
 SearchDisplay& display = searchDisplay;
 
-int listLength(const Move* list) {
+// Legal entries of a root list from index `from` on: what the status line counts.
+int legalEntries(const Move* list, int from) {
   int n = 0;
-  while (list[n] != 0) ++n;
+  for (const Move* e = list + from; *e != 0; ++e)
+    if (!isIllegalEntry(*e)) ++n;
   return n;
 }
 
@@ -75,7 +77,6 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
-  const int length = listLength(rootMoves);
   // First move.
   const Move m = moveCode(rootMoves[first]);
   const int64_t t0 = searchClockReading(t.state);
@@ -114,7 +115,7 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
       if (isIllegalEntry(rootMoves[i])) continue;
       const Move mi = moveCode(rootMoves[i]);
       display.currentRootMove.store(int(mi), std::memory_order_relaxed);
-      display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+      display.rootMovesLeft.store(legalEntries(rootMoves, i + 1), std::memory_order_relaxed);
       const int best = run.iterationBest;
       const int v = -searchRootMove(t, side, mi, 0, d - 1, -best - 1, -best, position);
       if (v > best) {
@@ -178,14 +179,13 @@ bool runIteration(SearchThread& t) {
   resetRootScores(rootMoves);
   const int first = firstLegalIndex(rootMoves);
   if (rootMoves[first] == 0) return false;
-  const int length = listLength(rootMoves);
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
   t.state.maxExtensionPly = extensionPlyLimit(d);
   t.state.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
-  display.rootMoveCount.store(length, std::memory_order_relaxed);
-  display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
+  display.rootMoveCount.store(legalEntries(rootMoves, 0), std::memory_order_relaxed);
+  display.rootMovesLeft.store(legalEntries(rootMoves, first + 1), std::memory_order_relaxed);
   run.haveResult = 0;
 
   // A long jump out of the nodes lands here; the caller then sorts and decides.
@@ -343,7 +343,6 @@ SearchOutcome searchPosition(const SearchRequest& request) {
 
   // Opening book; a ponder search's root lies past the game's position, so it never asks.
   if (!chosen && bookProbe && request.predictedMove == 0 && bookProbe(rootMoves)) {
-    const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
     display.currentRootMove.store(int(moveCode(rootMoves[0])), std::memory_order_relaxed);
     display.nodeCount.store(1, std::memory_order_relaxed);
@@ -353,9 +352,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     memcpy(publishedPV, currentPV, sizeof publishedPV);
     unlockMutex(pvMutex);
     printThinking(2, 0, BOOK_LINE_CENTISECONDS, 1);
-    display.rootMoveCount.store(length, std::memory_order_relaxed);
+    display.rootMoveCount.store(legalEntries(rootMoves, 0), std::memory_order_relaxed);
     display.iterationDepth.store(0, std::memory_order_relaxed);
-    display.rootMovesLeft.store(length - 1, std::memory_order_relaxed);
+    display.rootMovesLeft.store(legalEntries(rootMoves, 1), std::memory_order_relaxed);
     return SearchOutcome{BOOK_MOVE_SCORE, request.depthLimit, true, position.phase};
   }
 

@@ -140,8 +140,6 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
   const int side = run.side, d = run.d, first = run.first;
   Move* const rootMoves = run.rootMoves;
   const Position& position = *run.position;
-  int length = 0;
-  while (rootMoves[length] != 0) ++length;
   t.count = 0;
   for (int i = first; rootMoves[i] != 0; ++i) {
     if (isIllegalEntry(rootMoves[i])) continue;
@@ -150,7 +148,9 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
     if (engineState.stopRequest.load()) return;
     const Move m = moveCode(rootMoves[i]);
     display.currentRootMove.store(int(m), std::memory_order_relaxed);
-    display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+    int left = 0;  // legal moves after this one, as the status line counts them
+    for (const Move* e = rootMoves + i + 1; *e != 0; ++e) left += isIllegalEntry(*e) ? 0 : 1;
+    display.rootMovesLeft.store(left, std::memory_order_relaxed);
     const int64_t t0 = searchClockReading(thread.state);
     int s;
     if (t.count < t.wanted) {
