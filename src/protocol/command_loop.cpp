@@ -50,7 +50,8 @@ void doGo(Game& game, LoopState& loop) {
 // written while it is read here.
 bool refusedForIllegalSetup(const Game& game, const char* command) {
   if (engineState.searchRunning.load() || game.resultState != RESULT_ILLEGAL_SETUP) return false;
-  printf("Error (illegal position): %s\n", command);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (illegal position): %s\n", printableText(command, shown, sizeof shown));
   fflush(stdout);
   return true;
 }
@@ -68,7 +69,8 @@ void doVariant(const char* line, const char* received) {
   size_t n = strlen(name);
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
   if (n == strlen("NORMAL") && strncmp(name, "NORMAL", n) == 0) return;
-  printf("Error (unsupported variant): %s\n", received);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (unsupported variant): %s\n", printableText(received, shown, sizeof shown));
   fflush(stdout);
 }
 
@@ -83,7 +85,8 @@ void doLevel(const char* args) {
 // NPS N: the clock counts nodes searched over N; a rate that is not positive is refused.
 void doNodeRate(const char* args, const char* received) {
   if (parseNodeRate(args)) return;
-  printf("Error (bad node rate): %s\n", received);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (bad node rate): %s\n", printableText(received, shown, sizeof shown));
   fflush(stdout);
 }
 
@@ -152,7 +155,8 @@ void doResult(Game& game, LoopState& loop, const char* line) {
 void doMove(Game& game, LoopState& loop, const char* line) {
   // Parse without reading the game while a search may still be running.
   if (parseCoordinateMove(line, WHITE) == 0) {
-    printf("Error (unknown command): %s\n", line);
+    char shown[INPUT_LINE_SIZE];
+    printf("Error (unknown command): %s\n", printableText(line, shown, sizeof shown));
     fflush(stdout);
     return;
   }
@@ -366,8 +370,10 @@ int runXboardLoop(Game& game, const char* engineName, const char* firstLine) {
   snprintf(loop.engineName, sizeof loop.engineName, "%s", engineName);
   if (!dispatchLine(game, loop, firstLine)) return 0;
   char line[INPUT_LINE_SIZE];
-  while (readInputLine(line, sizeof line) >= 0)
-    if (!dispatchLine(game, loop, line)) return 0;
+  for (int n; (n = readInputLine(line, sizeof line)) != -1;) {
+    if (n == INPUT_LINE_TOO_LONG) refuseLongLine(false);
+    else if (!dispatchLine(game, loop, line)) return 0;
+  }
   abandonSearch();
   closeLog();
   return 0;

@@ -44,7 +44,10 @@ int runEngine(Game& game, int argc, char** argv) {
   printBanner(engineName);
   initConfiguredTablebases();
   char line[INPUT_LINE_SIZE];
-  if (readInputLine(line, sizeof line) < 0) {
+  int n;
+  // An over-long first line is refused as the xboard loop refuses one; the next line decides.
+  while ((n = readInputLine(line, sizeof line)) == INPUT_LINE_TOO_LONG) refuseLongLine(false);
+  if (n < 0) {
     closeLog();
     return 0;
   }

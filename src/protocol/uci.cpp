@@ -115,7 +115,7 @@ void copyCut(const char* text, char* out, size_t size) {
 
 void printInfoString(const char* what, const char* detail) {
   char shown[TOKEN_SIZE];
-  copyCut(detail, shown, sizeof shown);
+  printableText(detail, shown, sizeof shown);  // never echo control or binary bytes
   char text[2 * TOKEN_SIZE];
   snprintf(text, sizeof text, "info string %s%s%s\n", what, shown[0] ? ": " : "", shown);
   printLine(text);
@@ -541,12 +541,13 @@ int runUciLoop(Game& game, const char* engineName) {
   static char line[UCI_LINE_SIZE];
   while (true) {
     const int n = readInputLine(line, sizeof line);
-    if (n < 0) break;
-    // A line that fills the buffer was cut: acting on a cut game would play the wrong position.
-    if (n == UCI_LINE_SIZE - 1) {
-      printInfoString("line too long, ignored", "");
+    // A line too long for the buffer is refused whole: acting on a cut game would play the
+    // wrong position.
+    if (n == INPUT_LINE_TOO_LONG) {
+      refuseLongLine(true);
       continue;
     }
+    if (n < 0) break;
     if (!dispatchUciLine(game, line, engineName)) break;
   }
   stopUciSearch();

@@ -14,6 +14,7 @@
 #include "game/log.h"
 #include "game/thinking.h"
 #include "protocol/configuration.h"
+#include "protocol/input_line.h"
 #include "search/root_moves.h"
 #include "search/search_style.h"
 #include "search/strength.h"
@@ -158,10 +159,12 @@ void doXboardOption(const char* args) {
   snprintf(name, sizeof name, "%.*s", int(n < sizeof name ? n : sizeof name - 1), args);
   for (const XboardOption& o : xboardOptions) {
     if (strlen(o.name) != n || strncasecmp(o.name, args, n) != 0) continue;
-    if (!equals || !o.set(equals + 1)) printf("Error (bad option value): option %s\n", args);
+    char shown[INPUT_LINE_SIZE];
+    if (!equals || !o.set(equals + 1)) printf("Error (bad option value): option %s\n", printableText(args, shown, sizeof shown));
     fflush(stdout);
     return;
   }
-  printf("Error (unknown option): option %s\n", args);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (unknown option): option %s\n", printableText(args, shown, sizeof shown));
   fflush(stdout);
 }
