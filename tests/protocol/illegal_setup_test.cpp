@@ -41,6 +41,9 @@ TEST(IllegalSetup, SetboardIsRefusedAndGoIsAnsweredUntilAGoodSetup) {
       "garbage",
       "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // pawns on the first or last rank
       "pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1",
+      "4k3/8/8/8/8/8/8/4K2R x - - 0 1",  // malformed fields after the board
+      "4k3/8/8/8/8/8/8/4K2R w K e9 0 1",
+      "4k3/8/8/8/8/8/8/4K2R w K - 0 1 more",
   };
   Session s;
   s.say({"sd 2"});

@@ -183,10 +183,24 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
         "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3",
         // Pawns on the first or last rank.
         "position fen pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1", "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
-        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1"}) {
+        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1",
+        // Fields after the board: a side that must be w or b, castling letters, an en-passant
+        // square on the third or sixth rank, counters of digits, and nothing after them.
+        "position fen 4k3/8/8/8/8/8/8/4K2R x - - 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R",
+        "position fen 4k3/8/8/8/8/8/8/4K2R white", "position fen 4k3/8/8/8/8/8/8/4K2R w XYZ - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w KK - 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R w KQkqK - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K z9 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R w K e4 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - -1 1", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 -1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 12345678901234567890",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 extra", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1x"}) {
     EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
     EXPECT_EQ(s.key(), afterE4) << bad;
   }
+  // Well-formed FENs with fields left off still set up.
+  for (const char* good : {"position fen 4k3/8/8/8/8/8/8/4K2R b", "position fen 4k3/8/8/8/8/8/8/4K2R w K",
+                           "position fen 4k3/8/8/8/8/8/8/4K2R w - -", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 7",
+                           "position fen 4k3/8/8/8/8/8/8/4K2R w K - 7 40 moves h1h2"})
+    EXPECT_EQ(countPrefix(s.say({good}), "info string position refused"), 0) << good;
   // The game goes on from it.
   s.say({"position startpos moves e2e4 e7e5"});
   EXPECT_NE(s.key(), afterE4);
