@@ -125,7 +125,7 @@ uint16_t probeBook(const Game& game) {
 }
 
 bool tryBookMove(Game& game, Move* rootMoves) {
-  if (bookDisabled || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
+  if (bookDisabled || game.bookOff || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
   // A Polyglot book's move is a root move already, matched whole; the native book's by its squares.
   MutexLock lock(playBookMutex);
   const bool polyglot = isPolyglotPath(playBookPath());

@@ -34,6 +34,7 @@ struct Game {
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;
   int lastBookPly;  // half-moves made when the last book move was chosen, -1 none
+  int bookOff;      // the next think does not consult the book (a UCI go without clocks), 0 it may
   int epSquare;     // en-passant target created by the last move, 0 none
   GameBoard gameBoard;
   int sideToMove;

@@ -48,6 +48,8 @@ struct UciSearch {
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
   int timed = 0;  // the go gave a clock or a move time (the command loop's own)
+  int clocked = 0;  // the go gave the engine's clock (wtime or btime), the command loop's own
+  int analyseMode = 0;  // UCI_AnalyseMode: no book, full strength (the command loop's own)
   int debug = 0;  // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
@@ -239,8 +241,15 @@ void doUci(const char* engineName) {
   printf("option name UCI_LimitStrength type check default %s\n", strengthSetting.limited.load() ? "true" : "false");
   printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthSetting.elo.load(), MIN_LEVEL_ELO,
          MAX_LEVEL_ELO);
+  printf("option name UCI_AnalyseMode type check default %s\n", uciSearch.analyseMode ? "true" : "false");
   printf("uciok\n");
   fflush(stdout);
+}
+
+// A check option's value: true or false in any case; anything else is no value for it.
+bool readCheck(const char* text, bool* on) {
+  *on = sameWord(text, "true");
+  return *on || sameWord(text, "false");
 }
 
 // setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
@@ -274,6 +283,8 @@ void doSetOption(const char* args) {
   trimEnd(text);
   int64_t number = 0;
   const bool numeric = readLargeInt(text, &number) > 0;
+  bool on = false;
+  const bool check = readCheck(text, &on);
   stopUciSearch();
   if (sameWord(name, "Hash") && numeric) {
     allocateTables(hashLog2ForMegabytes(clampToInt(number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
@@ -281,10 +292,10 @@ void doSetOption(const char* args) {
     setSearchThreads(clampToInt(number, 1, MAX_SEARCH_THREADS));
   } else if (sameWord(name, "Clear Hash")) {
     clearTranspositionTable();
-  } else if (sameWord(name, "Ponder")) {
+  } else if (sameWord(name, "Ponder") && check) {
     // The front end decides when to ponder (go ponder); nothing to set.
-  } else if (sameWord(name, "OwnBook")) {
-    bookDisabled = sameWord(text, "false") ? 1 : 0;
+  } else if (sameWord(name, "OwnBook") && check) {
+    bookDisabled = on ? 0 : 1;
   } else if (sameWord(name, "BookFile")) {
     if (!takeBookPath(text)) printInfoString("option value too long", name);
   } else if (sameWord(name, "GaviotaTbPath")) {
@@ -299,12 +310,14 @@ void doSetOption(const char* args) {
     setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
   } else if (sameWord(name, "UCI_Elo") && numeric) {
     setStrengthElo(clampToInt(number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
-  } else if (sameWord(name, "UCI_LimitStrength") && (sameWord(text, "true") || sameWord(text, "false"))) {
-    setStrengthLimited(sameWord(text, "true"));
+  } else if (sameWord(name, "UCI_LimitStrength") && check) {
+    setStrengthLimited(on);
+  } else if (sameWord(name, "UCI_AnalyseMode") && check) {
+    uciSearch.analyseMode = on ? 1 : 0;
   } else if (sameWord(name, "Draw Value") && numeric) {
     engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
-  } else if (sameWord(name, "Log") && (sameWord(text, "true") || sameWord(text, "false"))) {
-    setLogEnabled(sameWord(text, "true"));
+  } else if (sameWord(name, "Log") && check) {
+    setLogEnabled(on);
   } else {
     printInfoString("unknown option or value", name);
   }
@@ -395,6 +408,24 @@ struct GoLimits {
   const char* searchMoves = nullptr;  // the moves after searchmoves, in the line
 };
 
+// A go field's number: the next word when it reads whole as one (and is then stepped past);
+// otherwise the field is ignored, said in an info string, and the word keeps its own meaning.
+bool readGoNumber(const char*& p, const char* field, int64_t* value) {
+  const char* q = p;
+  char number[TOKEN_SIZE];
+  int64_t n = 0;
+  if (nextToken(q, number, sizeof number)) {
+    const int used = readLargeInt(number, &n);
+    if (used > 0 && number[used] == '\0') {
+      *value = n;
+      p = q;
+      return true;
+    }
+  }
+  printInfoString("go field without its number, ignored", field);
+  return false;
+}
+
 GoLimits parseGo(const char* args) {
   GoLimits g;
   const char* p = args;
@@ -410,11 +441,8 @@ GoLimits parseGo(const char* args) {
     if (sameWord(tok, "infinite")) g.infinite = true;
     else if (sameWord(tok, "ponder")) g.ponder = true;
     else if (sameWord(tok, "searchmoves")) g.searchMoves = p;
-    for (const Field& f : fields) {
-      if (!sameWord(tok, f.word)) continue;
-      char number[TOKEN_SIZE];
-      if (nextToken(p, number, sizeof number)) readLargeInt(number, f.value);
-    }
+    for (const Field& f : fields)
+      if (sameWord(tok, f.word)) readGoNumber(p, f.word, f.value);
   }
   return g;
 }
@@ -437,6 +465,7 @@ void applyGoLimits(const GoLimits& g, int side) {
   timeControl.depthLimit.store(clampToInt(g.depth, 0, MAX_GO_DEPTH));
   timeControl.nodeLimit.store(uint64_t(g.nodes > 0 ? g.nodes : 0));
   uciSearch.timed = hasClock || moveTime > 0;
+  uciSearch.clocked = hasClock;
 }
 
 void doGo(Game& game, const char* args) {
@@ -450,8 +479,12 @@ void doGo(Game& game, const char* args) {
   engineState.analyzeMode.store(g.infinite ? 1 : 0);
   allocateTime(game);
   // go mate searches without the book, within whatever limits came with it, and answers once
-  // an iteration proves a mate.
-  if (g.mate > 0) engineState.analyzeMode.store(1);
+  // an iteration proves a mate; UCI_AnalyseMode searches so too, at full strength.
+  if (g.mate > 0 || uciSearch.analyseMode) engineState.analyzeMode.store(1);
+  // The book answers a game's move on the clock only: never an analysis (depth, nodes, movetime,
+  // mate, infinite) nor the predicted position of go ponder.
+  const bool gameMove = uciSearch.clocked && g.depth == 0 && g.nodes == 0 && g.moveTime == 0 && g.mate == 0;
+  game.bookOff = gameMove && !g.ponder && !g.infinite && !uciSearch.analyseMode ? 0 : 1;
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;

@@ -122,6 +122,14 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.say({"setoption name Nonsense value 3"}), Lines{"info string unknown option or value: Nonsense"});
   EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
             Lines{"info string unknown option or value: Log"});
+  // Every check option takes true or false in any case and refuses anything else alike.
+  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode"}) {
+    const std::string set = std::string("setoption name ") + check + " value ";
+    EXPECT_EQ(s.say({set + "TRUE", set + "false"}), Lines{}) << check;
+    for (const char* bad : {"0", "1", "maybe", "", "truest"})
+      EXPECT_EQ(s.say({set + bad}), Lines{std::string("info string unknown option or value: ") + check})
+          << check << " " << bad;
+  }
   EXPECT_EQ(s.say({"setoption"}), Lines{"info string setoption without a name"});
   EXPECT_EQ(finishEngine(s.e), 0);
 }
@@ -206,6 +214,23 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
   EXPECT_NE(s.key(), afterE4);
   sendLine(s.e, "go depth 2");
   EXPECT_FALSE(s.awaitBestMove().empty());
+}
+
+// A go field without its number is ignored and said; the next word keeps its meaning, so the
+// searchmoves restriction and the move time after it still hold.
+TEST(Uci, GoFieldsWithoutTheirNumberAreIgnored) {
+  Uci s;
+  s.say({"position startpos"});
+  sendLine(s.e, "go nodes searchmoves b2b3 movetime 300");
+  Lines lines;
+  EXPECT_EQ(s.awaitBestMove(lines), "b2b3");
+  EXPECT_EQ(countPrefix(lines, "info string go field without its number, ignored: nodes"), 1);
+  sendLine(s.e, "go depth x wtime btime 1000 movetime 100 winc");
+  lines.clear();
+  EXPECT_FALSE(s.awaitBestMove(lines).empty());
+  for (const char* field : {"depth", "wtime", "winc"})
+    EXPECT_EQ(countPrefix(lines, std::string("info string go field without its number, ignored: ") + field), 1)
+        << field;
 }
 
 // go depth: thinking lines with every field, then one bestmove of a legal move.
@@ -385,15 +410,17 @@ TEST(Uci, ClocksAtZeroOrBelowMoveAtOnce) {
   }
 }
 
-// OwnBook and BookFile: the named book answers, and is left alone when the book is off.
+// OwnBook and BookFile: the named book answers a go on the clock, and is left alone when the
+// book is off, for any go without the engine's clock, for go ponder and with UCI_AnalyseMode.
 TEST(Uci, BookOptionsChooseTheBook) {
   Uci s;
   using namespace booktest;
   std::ofstream(s.e.workDir + "/mine.bo2", std::ios::binary)
       << bookFileBytes({entryFor(START_KEY, {BookMoveSlot{0, 0, mv("a2a3")}})});
-  const auto bestAtStart = [&s] {
+  const auto bestAtStart = [&s](const std::string& go = "go wtime 60000 btime 60000") {
     s.say({"position startpos"});
-    sendLine(s.e, "go depth 3");
+    sendLine(s.e, go);
+    if (go.find("infinite") != std::string::npos || go.find("ponder") != std::string::npos) sendLine(s.e, "stop");
     return s.awaitBestMove();
   };
   EXPECT_NE(bestAtStart(), "a2a3") << "no book by the default name";
@@ -408,6 +435,13 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+  for (const char* go : {"go depth 3", "go nodes 3000", "go movetime 50", "go mate 2 wtime 2000 btime 2000", "go infinite",
+                         "go wtime 60000 btime 60000 depth 3", "go ponder wtime 60000 btime 60000"})
+    EXPECT_NE(bestAtStart(go), "a2a3") << go;
+  EXPECT_EQ(s.say({"setoption name UCI_AnalyseMode value true"}), Lines{});
+  EXPECT_NE(bestAtStart(), "a2a3") << "UCI_AnalyseMode";
+  EXPECT_EQ(s.say({"setoption name UCI_AnalyseMode value false"}), Lines{});
+  EXPECT_EQ(bestAtStart(), "a2a3");
 }
 
 // Book replies on a 1 s + 0.01 s clock come at once: the whole line is out well inside it.
