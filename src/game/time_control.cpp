@@ -79,7 +79,7 @@ void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t base
   setBudget(budget, t, t + share(t, 2));
   if (budget.maxMs >= available) setBudget(budget, atLeastMin(available), atLeastMin(available));
   if (clockMs <= reserve && incrementMs < clockMs) {
-    const int64_t kept = atLeastMin(incrementMs - CLOCK_MARGIN_MS);
+    const int64_t kept = atLeastMin(incrementMs - timeControl.marginMs.load());
     setBudget(budget, kept, kept);
   }
 }
@@ -87,7 +87,7 @@ void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t base
 // The hard limit never plans more than the clock can pay with a margin for the pipes; on
 // a clock that holds no more than the margin the engine moves at once.
 void capByClock(TimeBudget& budget, int64_t clockMs) {
-  const int64_t payable = atLeastMin(clockMs - CLOCK_MARGIN_MS);
+  const int64_t payable = atLeastMin(clockMs - timeControl.marginMs.load());
   if (budget.maxMs > payable) budget.maxMs = payable;
   if (budget.targetMs > budget.maxMs) budget.targetMs = budget.maxMs;
 }

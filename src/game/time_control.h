@@ -5,6 +5,9 @@
 
 struct Game;
 
+// The xboard margin for process start, pipes and the front end's own reaction per move.
+constexpr int CLOCK_MARGIN_MS = 50;
+
 // Written by the command loop (also while a search runs); read when a think starts.
 struct TimeControl {
   std::atomic<int> movesPerControl{6};  // moves per control, 0 sudden death or increment
@@ -19,15 +22,15 @@ struct TimeControl {
   // NPS: the engine's clock counts nodes searched over this rate instead of real time; its own
   // clock is then kept by the engine (TIME still sets it). 0: the wall clock.
   std::atomic<int64_t> nodesPerSecond{0};
+  // What process start, pipes and the front end's own reaction cost per move: the hard limit
+  // always leaves it on the clock. CLOCK_MARGIN_MS under xboard, UCI's Move Overhead under UCI.
+  std::atomic<int> marginMs{CLOCK_MARGIN_MS};
 };
 extern TimeControl timeControl;
 
 // Bounds of what LEVEL accepts: a year of base time, a day of increment.
 constexpr int64_t MAX_BASE_MS = int64_t(366) * 24 * 3600 * 1000;
 constexpr int MAX_INCREMENT_MS = 24 * 3600 * 1000;
-// Process start, pipes and the front end's own reaction cost this much per move; the hard
-// limit always leaves it on the clock.
-constexpr int CLOCK_MARGIN_MS = 50;
 // The search cannot stop faster than this; a budget below it means: move at once.
 constexpr int MIN_THINK_MS = 1;
 // Depth limit of a think without SD.

@@ -38,6 +38,10 @@ constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in se
 constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
 constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
 constexpr int MIN_HASH_MB = 1;
+// Move Overhead: milliseconds kept back from every clock and move time for the pipes and the
+// front end. 10 by default, what replies on this machine measured (see the README).
+constexpr int DEFAULT_MOVE_OVERHEAD_MS = 10;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int MOVE_TEXT_SIZE = 8;
 
 // What the command loop and the search thread share beyond the engine's flags.
@@ -225,6 +229,8 @@ void doUci(const char* engineName) {
          tableMegabytes(MAX_TABLE_LOG2));
   printf("option name Clear Hash type button\n");
   printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
+  printf("option name Move Overhead type spin default %d min 0 max %d\n", timeControl.marginMs.load(),
+         MAX_MOVE_OVERHEAD_MS);
   printf("option name Ponder type check default false\n");
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
@@ -232,7 +238,8 @@ void doUci(const char* engineName) {
   // The cache the tables get: 1 MiB when the configuration sets none.
   printf("option name GaviotaTbCache type spin default %d min %d max %d\n",
          int(tablebaseCacheSize(tablebaseCacheBytes) >> 20), MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
-  printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
+  // "Draw Score": a name without the protocol's reserved word "value".
+  printf("option name Draw Score type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
   printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
@@ -250,6 +257,18 @@ void doUci(const char* engineName) {
 bool readCheck(const char* text, bool* on) {
   *on = sameWord(text, "true");
   return *on || sameWord(text, "false");
+}
+
+// A spin option's value brought into its range [lo, hi]; a value outside it is said, never
+// taken in silence.
+int spinValue(const char* name, int64_t number, int lo, int hi) {
+  const int value = clampToInt(number, lo, hi);
+  if (value != number) {
+    char shown[TOKEN_SIZE];
+    printf("info string %s clamped to %d\n", printableText(name, shown, sizeof shown), value);
+    fflush(stdout);
+  }
+  return value;
 }
 
 // setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
@@ -287,9 +306,11 @@ void doSetOption(const char* args) {
   const bool check = readCheck(text, &on);
   stopUciSearch();
   if (sameWord(name, "Hash") && numeric) {
-    allocateTables(hashLog2ForMegabytes(clampToInt(number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+    allocateTables(hashLog2ForMegabytes(spinValue(name, number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+  } else if (sameWord(name, "Move Overhead") && numeric) {
+    timeControl.marginMs.store(spinValue(name, number, 0, MAX_MOVE_OVERHEAD_MS));
   } else if (sameWord(name, "Threads") && numeric) {
-    setSearchThreads(clampToInt(number, 1, MAX_SEARCH_THREADS));
+    setSearchThreads(spinValue(name, number, 1, MAX_SEARCH_THREADS));
   } else if (sameWord(name, "Clear Hash")) {
     clearTranspositionTable();
   } else if (sameWord(name, "Ponder") && check) {
@@ -302,20 +323,21 @@ void doSetOption(const char* args) {
     takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
     initConfiguredTablebases();
   } else if (sameWord(name, "GaviotaTbCache") && numeric) {
-    tablebaseCacheBytes = int32_t(clampToInt(number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+    tablebaseCacheBytes = int32_t(spinValue(name, number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
     initConfiguredTablebases();
   } else if (sameWord(name, "Search") && setSearchStyle(text)) {
     // Taken by the next search.
   } else if (sameWord(name, "MultiPV") && numeric) {
-    setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
+    setSearchLines(spinValue(name, number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
   } else if (sameWord(name, "UCI_Elo") && numeric) {
-    setStrengthElo(clampToInt(number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
+    setStrengthElo(spinValue(name, number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
   } else if (sameWord(name, "UCI_LimitStrength") && check) {
     setStrengthLimited(on);
   } else if (sameWord(name, "UCI_AnalyseMode") && check) {
     uciSearch.analyseMode = on ? 1 : 0;
-  } else if (sameWord(name, "Draw Value") && numeric) {
-    engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
+  } else if ((sameWord(name, "Draw Score") || sameWord(name, "Draw Value")) && numeric) {
+    // Draw Value, the option's former name, still sets it.
+    engineState.drawScore.store(spinValue(name, number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
   } else if (sameWord(name, "Log") && check) {
     setLogEnabled(on);
   } else {
@@ -567,6 +589,7 @@ void tellBookNotice(const char* text) {
 
 int runUciLoop(Game& game, const char* engineName) {
   setBookNotice(tellBookNotice);
+  timeControl.marginMs.store(DEFAULT_MOVE_OVERHEAD_MS);
   // The search's lines in UCI form, and always: UCI has no switch for them.
   setThinkingPrinter(printUciThinking);
   engineState.postThinking.store(1);

@@ -98,8 +98,9 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_TRUE(startsWith(s.handshake[1], "id author "));
   EXPECT_EQ(s.handshake.back(), "uciok");
   for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
-                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin",
-                             "Log type check default true"})
+                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Score type spin",
+                             "Log type check default true", "Move Overhead type spin default 10 min 0 max 5000",
+                             "UCI_AnalyseMode type check default false"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
   // The table cache as the configuration file bounds it: 1 to 64 megabytes, 1 when unset.
   EXPECT_EQ(countPrefix(s.handshake, "option name GaviotaTbCache type spin default 1 min 1 max 64"), 1);
@@ -116,10 +117,16 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
   EXPECT_EQ(s.say({"xyzzy"}), Lines{"info string unknown command: xyzzy"});
   // Options: known ones in silence, the rest named back.
-  EXPECT_EQ(s.say({"setoption name Hash value 64", "setoption name Draw Value value -25",
+  EXPECT_EQ(s.say({"setoption name Hash value 64", "setoption name Draw Score value -25",
+                   "setoption name Draw Value value -25", "setoption name Move Overhead value 30",
                    "setoption name Ponder value true", "setoption name Clear Hash"}),
             Lines{});
   EXPECT_EQ(s.say({"setoption name Nonsense value 3"}), Lines{"info string unknown option or value: Nonsense"});
+  // A spin value out of range is brought into it, and said.
+  EXPECT_EQ(s.say({"setoption name MultiPV value 99", "setoption name Draw Score value -9000",
+                   "setoption name Move Overhead value 6000", "setoption name Threads value 0"}),
+            (Lines{"info string MultiPV clamped to 16", "info string Draw Score clamped to -8000",
+                   "info string Move Overhead clamped to 5000", "info string Threads clamped to 1"}));
   EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
             Lines{"info string unknown option or value: Log"});
   // Every check option takes true or false in any case and refuses anything else alike.
@@ -357,13 +364,18 @@ TEST(Uci, ClocksAndMoveTimeAreKept) {
   struct Case {
     const char* go;
     long long clockMs, leastMs;
+    int overheadMs;  // Move Overhead: kept back from every clock and move time
   };
-  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100, 0},
-                        {"go wtime 300 btime 300 movestogo 1", 300, 0},
-                        {"go wtime 400 btime 400 winc 50 binc 50", 400, 0},
-                        {"go movetime 600", 600, 300}};
+  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100, 0, 10},
+                        {"go wtime 300 btime 300 movestogo 1", 300, 0, 10},
+                        {"go wtime 400 btime 400 winc 50 binc 50", 400, 0, 10},
+                        {"go movetime 600", 600, 300, 10},
+                        {"go movetime 600", 600, 200, 200},
+                        {"go movetime 50", 50, 0, 0},
+                        // An overhead beyond the clock: still a searched move, at once.
+                        {"go wtime 300 btime 300", 300, 0, 5000}};
   for (const Case& c : cases) {
-    s.say({"position startpos moves e2e4"});
+    s.say({"position startpos moves e2e4", "setoption name Move Overhead value " + std::to_string(c.overheadMs)});
     const auto t0 = Clock::now();
     sendLine(s.e, c.go);
     Lines lines;
@@ -373,7 +385,10 @@ TEST(Uci, ClocksAndMoveTimeAreKept) {
     long long target = -1, max = -1;
     ASSERT_EQ(sscanf(lines[0].c_str(), "info string time: target %lld max %lld ms", &target, &max), 2) << lines[0];
     EXPECT_LE(target, max) << c.go;
-    EXPECT_LE(max, c.clockMs - CLOCK_MARGIN_MS) << c.go;
+    EXPECT_LE(max, std::max(c.clockMs - c.overheadMs, 1LL)) << c.go;
+    if (startsWith(c.go, "go movetime")) {
+      EXPECT_EQ(max, c.clockMs - c.overheadMs) << c.go;
+    }
     for (size_t i = 1; i < lines.size(); ++i) {
       const size_t at = lines[i].find(" time ");
       ASSERT_NE(at, std::string::npos) << lines[i];
