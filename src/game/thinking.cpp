@@ -265,7 +265,7 @@ ThinkResult think(Game& game) {
   unlockMutex(gameMutex);
   afterSearch(game, outcome.depthReached, rootMoves[0]);
   return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook,
-                     outcome.fromBook ? 0 : searchedNodes()};
+                     outcome.fromBook ? 0 : searchedNodes(), outcome.fromBook ? 0 : outcome.depthReached};
 }
 
 int ponder(Game& game) {

@@ -156,10 +156,21 @@ void printUciThinking(const ThinkingReport& r) {
   // Each line of a multi-line search names its rank.
   char rank[24] = "";
   if (r.lineNumber > 0) snprintf(rank, sizeof rank, " multipv %d", r.lineNumber);
-  char line[PV_TEXT_SIZE + 160];
-  snprintf(line, sizeof line, "info depth %d seldepth %d%s score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
-           r.selDepth > r.depth ? r.selDepth : r.depth, rank, score, (unsigned long long)r.nodes, nps,
-           (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+  char line[PV_TEXT_SIZE + 200];
+  snprintf(line, sizeof line,
+           "info depth %d seldepth %d%s score %s%s nodes %llu nps %llu hashfull %d tbhits %llu time %llu%s%s\n",
+           r.depth, r.selDepth > r.depth ? r.selDepth : r.depth, rank, score,
+           r.bound == SCORE_IS_LOWER_BOUND ? " lowerbound" : "", (unsigned long long)r.nodes, nps, r.hashfull,
+           (unsigned long long)r.tablebaseHits, (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+  printLine(line);
+}
+
+// The root move being searched, after the first second of a search.
+void printUciRootMove(int depth, Move move, int number) {
+  char text[MOVE_TEXT_SIZE];
+  uciMoveText(move, text);
+  char line[96];
+  snprintf(line, sizeof line, "info depth %d currmove %s currmovenumber %d\n", depth, text, number);
   printLine(line);
 }
 
@@ -204,6 +215,9 @@ void* uciSearchMain(void* arg) {
   Game& game = *static_cast<Game*>(arg);
   const ThinkResult result = think(game);
   while (uciSearch.holdAnswer.load()) sleepMs(1);
+  // A complete line closes every search that searched a move, so the front end's last word on
+  // the search is its final depth, score, counts and variation.
+  if (result.word != -1 && result.depth > 0) printLastThinking(result.depth, moveScore(Move(result.word)), moveCode(Move(result.word)));
   printBestMove(game, result.word);
   engineState.searchRunning.store(0);
   return nullptr;
@@ -592,6 +606,7 @@ int runUciLoop(Game& game, const char* engineName) {
   timeControl.marginMs.store(DEFAULT_MOVE_OVERHEAD_MS);
   // The search's lines in UCI form, and always: UCI has no switch for them.
   setThinkingPrinter(printUciThinking);
+  setRootMovePrinter(printUciRootMove);
   engineState.postThinking.store(1);
   doUci(engineName);
   static char line[UCI_LINE_SIZE];

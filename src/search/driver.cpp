@@ -23,6 +23,8 @@ namespace {
 
 BookProbe bookProbe = nullptr;              // set at start-up, read by the search thread
 ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the search thread
+RootMovePrinter rootMovePrinter = nullptr;  // set at start-up, read by the search thread
+constexpr uint32_t ROOT_MOVE_REPORT_MS = 1000;  // root moves are reported from this time on
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
@@ -40,7 +42,9 @@ int legalEntries(const Move* list, int from) {
 
 unsigned centisecondsSinceStart() { return elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10; }
 
-void thinkingLine(int depth, int score) { printThinking(depth, score, centisecondsSinceStart(), 0); }
+void thinkingLine(int depth, int score, int bound = 0) {
+  printThinking(depth, score, centisecondsSinceStart(), 0, 0, bound);
+}
 
 // An iteration that lost at most this much against the last one may end the search.
 constexpr int SCORE_DROP_TOLERATED = 132;
@@ -79,6 +83,7 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
   Position& position = *run.position;
   // First move.
   const Move m = moveCode(rootMoves[first]);
+  reportRootMove(d, rootMoves, first);
   const int64_t t0 = searchClockReading(t.state);
   int s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -beta, -alpha, position);
   stats.firstMoveTime = searchClockReading(t.state) - t0;
@@ -116,6 +121,7 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
       const Move mi = moveCode(rootMoves[i]);
       display.currentRootMove.store(int(mi), std::memory_order_relaxed);
       display.rootMovesLeft.store(legalEntries(rootMoves, i + 1), std::memory_order_relaxed);
+      reportRootMove(d, rootMoves, i);
       const int best = run.iterationBest;
       const int v = -searchRootMove(t, side, mi, 0, d - 1, -best - 1, -best, position);
       if (v > best) {
@@ -125,7 +131,8 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
         storePVInTable(side, position);
         stats.changes += 1;
         stats.totalChanges += 1;
-        thinkingLine(d, v);
+        // The null window proved only that the move beats the best: its score is a lower bound.
+        thinkingLine(d, v, SCORE_IS_LOWER_BOUND);
         const int top = isMateScore(best) ? SCORE_INFINITE : best + window;
         int s2 = -searchRootMove(t, side, mi, PV_FLAG, d - 1, -top, -best, position);
         if (s2 >= top) {
@@ -292,20 +299,52 @@ void printXboardThinking(const ThinkingReport& r) {
 }  // namespace
 
 void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
+void setRootMovePrinter(RootMovePrinter printer) { rootMovePrinter = printer; }
 
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber) {
+namespace {
+
+void printReport(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber, int bound,
+                 const char* pv) {
+  ThinkingReport report{depth,
+                        mainSearch.state.selDepth,
+                        score,
+                        centiseconds,
+                        elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
+                        searchedNodes() - startNodes,
+                        pv,
+                        lineNumber};
+  report.bound = bound;
+  report.hashfull = tableUsePermille();
+  report.tablebaseHits = display.tablebaseHits.load(std::memory_order_relaxed);
+  (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
+}
+
+}  // namespace
+
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber, int bound) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char pv[PV_TEXT_SIZE];
   pvText(pv, sizeof pv, mainSearch.state.predictedMove);
-  const ThinkingReport report{depth,
-                              mainSearch.state.selDepth,
-                              score,
-                              centiseconds,
-                              elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
-                              searchedNodes() - startNodes,
-                              pv,
-                              lineNumber};
-  (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
+  printReport(depth, score, centiseconds, startNodes, lineNumber, bound, pv);
+}
+
+void printLastThinking(int depth, int score, Move played) {
+  // A multi-line search's last lines are its last iteration's, each line once.
+  if (!engineState.postThinking.load(std::memory_order_relaxed) || multiLineSearch()) return;
+  char pv[PV_TEXT_SIZE], move[8];
+  pvText(pv, sizeof pv, mainSearch.state.predictedMove);
+  coordinateText(played, move);
+  const size_t n = strlen(move);
+  if (strncmp(pv, move, n) != 0 || (pv[n] != ' ' && pv[n] != '\0')) snprintf(pv, sizeof pv, "%s ", move);
+  printReport(depth, score, centisecondsSinceStart(), 0, 0, 0, pv);
+}
+
+void reportRootMove(int depth, const Move* list, int index) {
+  if (!rootMovePrinter) return;
+  if (elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) < ROOT_MOVE_REPORT_MS) return;
+  int number = 1;
+  for (int i = 0; i < index; ++i) number += isIllegalEntry(list[i]) ? 0 : 1;
+  rootMovePrinter(depth, moveCode(list[index]), number);
 }
 
 void printSearchStatus() {
@@ -332,6 +371,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   Position& position = *request.position;
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
+  display.tablebaseHits.store(0, std::memory_order_relaxed);
   forgetHelperNodes();
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
   ensurePVChains(t.pv);

@@ -5,6 +5,7 @@
 #include "board/engine_state.h"
 #include "platform/clock.h"
 #include "search/alphabeta.h"
+#include "search/driver.h"
 #include "search/pv.h"
 #include "search/search_thread.h"
 
@@ -151,6 +152,7 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
     int left = 0;  // legal moves after this one, as the status line counts them
     for (const Move* e = rootMoves + i + 1; *e != 0; ++e) left += isIllegalEntry(*e) ? 0 : 1;
     display.rootMovesLeft.store(left, std::memory_order_relaxed);
+    reportRootMove(d, rootMoves, i);
     const int64_t t0 = searchClockReading(thread.state);
     int s;
     if (t.count < t.wanted) {

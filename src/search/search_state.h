@@ -27,6 +27,7 @@ struct SearchDisplay {
   std::atomic<int> rootMovesLeft{0};
   std::atomic<uint32_t> searchStartTime{0};  // clock reading at the start of the search
   std::atomic<int> boardMismatchCount{0};    // SearchBoard differences after root calls (internal error 333)
+  std::atomic<uint64_t> tablebaseHits{0};    // tablebase probes of this search that found the position, all threads
 };
 extern SearchDisplay searchDisplay;
 

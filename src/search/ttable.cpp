@@ -87,3 +87,15 @@ void storeMoveOnly(HashEntry& slot, uint64_t lock, uint32_t move) {
   sealEntry(e, lock);
   saveEntry(slot, e);
 }
+
+int tableUsePermille() {
+  const TranspositionTable& t = transpositionTable;
+  if (!t.entry) return 0;
+  const uint32_t sample = t.mask + 1 < 1000 ? t.mask + 1 : 1000;
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < sample; ++i) {
+    const HashEntry e = loadEntry(t.entry[i]);
+    if (entryBound(e) != BOUND_EMPTY && e.age == tableAge) ++used;
+  }
+  return int(used * 1000 / sample);
+}

@@ -59,6 +59,9 @@ void releaseTables();
 void clearTranspositionTable();
 // Advances the generation: 1, 2, ..., 255, 1, ...
 void nextAge();
+// Permille of the table's first thousand entries written at the current age (UCI's hashfull);
+// 0 without a table.
+int tableUsePermille();
 
 inline int entryBound(const HashEntry& e) { return e.boundDepth & 7; }
 inline int entryDepth(const HashEntry& e) { return (e.boundDepth >> 3) | (e.depthPly & 1) << 5; }

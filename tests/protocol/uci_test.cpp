@@ -240,6 +240,107 @@ TEST(Uci, GoFieldsWithoutTheirNumberAreIgnored) {
         << field;
 }
 
+// Every search that searched a move ends with a complete info line, its variation starting with
+// the move played, right before bestmove: on a small node limit, after stop, and at a strength
+// level; a multi-line search with its last iteration's lines.
+TEST(Uci, AFullInfoLineClosesEverySearch) {
+  Uci s;
+  struct Case {
+    Lines setUp;
+    const char* go;
+  };
+  const Case cases[] = {
+      {{}, "go nodes 100"},
+      {{}, "go depth 1"},
+      {{}, "go movetime 30"},
+      {{}, "go infinite"},
+      {{"setoption name MultiPV value 3"}, "go depth 4"},
+      {{"setoption name MultiPV value 1", "setoption name UCI_LimitStrength value true",
+        "setoption name UCI_Elo value 1200"},
+       "go depth 3"},
+  };
+  for (const Case& c : cases) {
+    Lines setUp = c.setUp;
+    setUp.push_back("position startpos moves e2e4");
+    s.say(setUp);
+    sendLine(s.e, c.go);
+    Lines lines;
+    if (std::string(c.go) == "go infinite") {
+      // Stopped once it has searched a move.
+      std::string line;
+      ASSERT_TRUE(readUntil(s.e, "info depth", line, 20000));
+      sendLine(s.e, "stop");
+    }
+    const std::string best = s.awaitBestMove(lines);
+    ASSERT_FALSE(lines.empty()) << c.go;
+    const std::string& last = lines.back();
+    for (const char* field : {"info depth ", " seldepth ", " score ", " nodes ", " nps ", " hashfull ", " tbhits ",
+                              " time "})
+      EXPECT_NE(last.find(field), std::string::npos) << c.go << ": " << field << " in " << last;
+    if (last.find(" multipv ") == std::string::npos) {
+      EXPECT_NE(last.find(" pv " + best), std::string::npos) << c.go << ": " << last;
+      continue;
+    }
+    // Several lines (MultiPV, or a strength level's lines): the move played heads one of the
+    // last iteration's.
+    const std::string depth = last.substr(0, last.find(" seldepth "));
+    bool found = false;
+    for (const std::string& l : lines)
+      found = found || (startsWith(l, depth + " ") && l.find(" pv " + best) != std::string::npos);
+    EXPECT_TRUE(found) << c.go << ": " << best;
+  }
+}
+
+// A root move that beats the best one on the null window shows a lower bound until its
+// re-search gives the exact score, at least as high, at the same depth.
+TEST(Uci, NullWindowFailHighsAreLowerBounds) {
+  Uci s;
+  s.say({"position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"});
+  sendLine(s.e, "go depth 9");
+  Lines lines;
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  // A field's number ("depth", "cp"), read after its name.
+  const auto number = [](const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + " ");
+    return at == std::string::npos ? -99999 : std::stoi(line.substr(at + name.size() + 2));
+  };
+  int bounds = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].find(" lowerbound ") == std::string::npos) continue;
+    ++bounds;
+    const std::string& exact = lines[i + 1];
+    EXPECT_EQ(exact.find("bound"), std::string::npos) << exact;
+    EXPECT_EQ(number(exact, "depth"), number(lines[i], "depth")) << exact;
+    EXPECT_GE(number(exact, "cp"), number(lines[i], "cp")) << lines[i] << "\n" << exact;
+  }
+  EXPECT_GT(bounds, 0);
+}
+
+// After the first second the root move being searched is reported, a legal move numbered among
+// the legal root moves; a search shorter than that reports none.
+TEST(Uci, CurrentMoveAfterTheFirstSecond) {
+  Uci s;
+  s.say({"position startpos"});
+  sendLine(s.e, "go depth 4");
+  Lines lines;
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  EXPECT_EQ(countPrefix(lines, "info depth 4 currmove"), 0);
+  sendLine(s.e, "go movetime 2500");
+  lines.clear();
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  int reported = 0;
+  for (const std::string& l : lines) {
+    if (l.find(" currmove ") == std::string::npos) continue;
+    ++reported;
+    char move[8] = "";
+    int depth = 0, number = 0;
+    ASSERT_EQ(sscanf(l.c_str(), "info depth %d currmove %7s currmovenumber %d", &depth, move, &number), 3) << l;
+    EXPECT_TRUE(number >= 1 && number <= 20) << l;
+    EXPECT_EQ(s.say({std::string("position startpos moves ") + move}), Lines{}) << l;
+  }
+  EXPECT_GT(reported, 0);
+}
+
 // go depth: thinking lines with every field, then one bestmove of a legal move.
 TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   Uci s;
@@ -251,7 +352,7 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   int deepest = 0;
   for (const std::string& l : lines) {
     ASSERT_TRUE(startsWith(l, "info depth ")) << l;
-    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " time ", " pv "})
+    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " hashfull ", " tbhits ", " time ", " pv "})
       EXPECT_NE(l.find(field), std::string::npos) << field << " in " << l;
     deepest = std::max(deepest, std::stoi(l.substr(11)));
   }
