@@ -90,7 +90,7 @@ void doNodeRate(const char* args, const char* received) {
   fflush(stdout);
 }
 
-// MEMORY beyond this (a terabyte) is read as this; the table caps far below anyway.
+// MEMORY beyond this (a terabyte) is read as this; the table caps at MAX_HASH_MEGABYTES.
 constexpr int MAX_MEMORY_MEGABYTES = 1 << 20;
 
 // A bounded count after a command word (SD, ST, MEMORY); 0 when there is none.
@@ -100,9 +100,14 @@ int commandCount(const char* args, int lo, int hi) {
   return clampToInt(n, lo, hi);
 }
 
-void doMemory(const char* args) {
+// MEMORY N: a table that fits in N megabytes; one that cannot be allocated is refused with an
+// error line, the table staying at its old size.
+void doMemory(const char* args, const char* received) {
   stopSearch();
-  allocateTables(hashLog2ForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)));
+  if (resizeTablesForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)) >= 0) return;
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (cannot allocate memory): %s\n", printableText(received, shown, sizeof shown));
+  fflush(stdout);
 }
 
 // EGTPATH KIND PATH: a new tablebase directory for the tables this engine reads, taken
@@ -349,7 +354,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       tellIfIllegalSetup(game);
       if (engineState.analyzeMode.load()) doGo(game, loop);
       break;
-    case CMD_MEMORY: doMemory(line + 7); break;
+    case CMD_MEMORY: doMemory(line + 7, received); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
     case CMD_ST: doSecondsPerMove(line + 3); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;

@@ -37,7 +37,6 @@ constexpr char AUTHOR[] = "the Quillon developers";
 constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in setoption
 constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
 constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
-constexpr int MIN_HASH_MB = 1;
 // Move Overhead: milliseconds kept back from every clock and move time for the pipes and the
 // front end. 10 by default, what replies on this machine measured (see the README).
 constexpr int DEFAULT_MOVE_OVERHEAD_MS = 10;
@@ -239,8 +238,8 @@ void doUci(const char* engineName) {
   trimEnd(name);
   const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
   printf("id name %s\nid author %s\n", name, AUTHOR);
-  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MB,
-         tableMegabytes(MAX_TABLE_LOG2));
+  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MEGABYTES,
+         MAX_HASH_MEGABYTES);
   printf("option name Clear Hash type button\n");
   printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
   printf("option name Move Overhead type spin default %d min 0 max %d\n", timeControl.marginMs.load(),
@@ -320,7 +319,13 @@ void doSetOption(const char* args) {
   const bool check = readCheck(text, &on);
   stopUciSearch();
   if (sameWord(name, "Hash") && numeric) {
-    allocateTables(hashLog2ForMegabytes(spinValue(name, number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+    const int megabytes = spinValue(name, number, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
+    if (resizeTablesForMegabytes(megabytes) < 0) {
+      char text[96];
+      snprintf(text, sizeof text, "%d MB cannot be allocated, the table stays at %d MB", megabytes,
+               transpositionTable.bits > 0 ? tableMegabytes(transpositionTable.bits) : 0);
+      printInfoString("Hash", text);
+    }
   } else if (sameWord(name, "Move Overhead") && numeric) {
     timeControl.marginMs.store(spinValue(name, number, 0, MAX_MOVE_OVERHEAD_MS));
   } else if (sameWord(name, "Threads") && numeric) {

@@ -668,3 +668,43 @@ TEST(Uci, FourThreadsAnswerEveryKindOfGo) {
   s.say({"position startpos", "go infinite"});
   EXPECT_EQ(finishEngine(s.e, int(LOOSE_REPLY_MS)), 0);
 }
+
+// A table that cannot be allocated (here the address space is limited to 1.5 GB) is refused
+// and said; the engine keeps a table of its old size and plays on, under both protocols.
+TEST(Uci, AHashThatCannotBeAllocatedKeepsTheOldSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#else
+  const std::string limited = std::string("ulimit -v 1500000 && exec ") + QUILLON_EXE;
+  EngineProcess e;
+  ASSERT_TRUE(startEngine(e, "/bin/sh", "quillon", {"-c", limited}, makeTempDir()));
+  std::string line;
+  ASSERT_TRUE(readLine(e, line, 20000));
+  sendLine(e, "uci");
+  ASSERT_TRUE(readUntil(e, "option name Hash type spin default 34 min 1 max 16384", line, 20000)) << e.transcript;
+  sendLine(e, "setoption name Hash value 4096");
+  ASSERT_TRUE(readUntil(e, "info string Hash", line, 20000)) << e.transcript;
+  EXPECT_EQ(line, "info string Hash: 4096 MB cannot be allocated, the table stays at 34 MB");
+  sendLine(e, "setoption name Hash value 512");
+  sendLine(e, "position startpos");
+  sendLine(e, "go depth 5");
+  EXPECT_TRUE(readUntil(e, "bestmove ", line, 20000)) << e.transcript;
+  EXPECT_EQ(e.transcript.find("info string Hash: 512"), std::string::npos) << e.transcript;
+  EXPECT_EQ(finishEngine(e), 0);
+  removeWorkDir(e);
+  // xboard: an error line for the memory command.
+  EngineProcess x;
+  ASSERT_TRUE(startEngine(x, "/bin/sh", "quillon", {"-c", limited}, makeTempDir()));
+  sendLine(x, "xboard");
+  sendLine(x, "memory 8000");
+  sendLine(x, "ping 1");
+  ASSERT_TRUE(readUntil(x, "pong 1", line, 20000)) << x.transcript;
+  EXPECT_NE(x.transcript.find("Error (cannot allocate memory): memory 8000"), std::string::npos) << x.transcript;
+  sendLine(x, "new");
+  sendLine(x, "sd 4");
+  sendLine(x, "go");
+  EXPECT_TRUE(readUntil(x, "move ", line, 20000)) << x.transcript;
+  EXPECT_EQ(finishEngine(x), 0);
+  removeWorkDir(x);
+#endif
+}
