@@ -6,6 +6,17 @@
 #include "game/log.h"
 #include "platform/line_reader.h"
 
+const char* gameEndText(const Game& game, int code) {
+  switch (code) {
+    case GAME_MATE: return game.sideToMove == BLACK ? "1-0 {White mates}" : "0-1 {Black mates}";
+    case GAME_STALEMATE: return "1/2-1/2 {Stalemate}";
+    case GAME_REPETITION: return "1/2-1/2 {Triple repetition}";
+    case GAME_FIFTY_MOVES: return "1/2-1/2 {50 moves rule}";
+    case GAME_MATERIAL: return "1/2-1/2 {Insufficient material}";
+    default: return nullptr;
+  }
+}
+
 void printResult(const Game& game, int code, const char* line) {
   // The move text is echoed in printable ASCII only.
   char shown[256];

@@ -15,6 +15,7 @@
 #include "game/log.h"
 #include "game/number_text.h"
 #include "game/position_key.h"
+#include "game/result_text.h"
 #include "game/thinking.h"
 #include "game/time_control.h"
 #include "platform/clock.h"
@@ -59,6 +60,28 @@ UciSearch uciSearch;
 
 // The last position command that set the game, blanks collapsed; "" before the first.
 char lastPosition[UCI_LINE_SIZE];
+
+// The game as the log holds it: UCI sends the whole game before each go, the log writes each
+// move once, with the engine's score and line beside its own moves, and the result when the
+// game ends on the board. Owned by the command loop; the search thread writes `played` and
+// `annotation` before its bestmove, read after the search has ended.
+struct UciLog {
+  int plies = -1;          // moves of the current game in the log, -1 before its header
+  const char* result = nullptr;  // the result line of the game's last move, null while it goes on
+  Move played = 0;         // the engine's last bestmove
+  char annotation[PV_TEXT_SIZE + 32] = "";
+};
+UciLog uciLog;
+
+// Writes the result of the logged game, when its last move ended it, and closes the game.
+void closeLoggedGame() {
+  if (uciLog.plies >= 0 && uciLog.result) {
+    logText(uciLog.result);
+    logText("\n");
+  }
+  uciLog.plies = -1;
+  uciLog.result = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading the line.
@@ -217,6 +240,9 @@ void* uciSearchMain(void* arg) {
   // A complete line closes every search that searched a move, so the front end's last word on
   // the search is its final depth, score, counts and variation.
   if (result.word != -1 && result.depth > 0) printLastThinking(result.depth, moveScore(Move(result.word)), moveCode(Move(result.word)));
+  // The log writes the move with its score and line once the next position plays it.
+  uciLog.played = result.word == -1 ? 0 : moveCode(Move(result.word));
+  logAnnotationText(uciLog.annotation, sizeof uciLog.annotation, result.word == -1 ? 0 : moveScore(Move(result.word)));
   printBestMove(game, result.word);
   engineState.searchRunning.store(0);
   return nullptr;
@@ -365,7 +391,8 @@ void doSetOption(const char* args) {
 }
 
 // Replays "startpos|fen F [moves ...]" on the game; false, with the game half set, on a fault.
-bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize) {
+// The moves from `logFrom` on (counted in plies) are written to the log; -1 logs none.
+bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize, int logFrom = -1) {
   const char* p = args;
   char tok[TOKEN_SIZE];
   if (!nextToken(p, tok, sizeof tok)) {
@@ -397,15 +424,31 @@ bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize)
     snprintf(fault, faultSize, "startpos or fen expected: %s", tok);
     return false;
   }
-  while (nextToken(p, tok, sizeof tok)) {
+  for (int ply = 0; nextToken(p, tok, sizeof tok); ++ply) {
     const Move move = parseCoordinateMove(tok, game.sideToMove);
+    const Move legal = move == 0 ? 0 : legalGameMove(game, move);
+    if (logFrom >= 0 && ply >= logFrom && legal != 0) {
+      const bool own = moveCode(legal) == moveCode(uciLog.played);
+      logMove(game, legal, own ? uciLog.annotation : nullptr);
+      uciLog.plies = ply + 1;
+    }
     const int r = move == 0 ? GAME_NO_MATCH : makeGameMove(game, move);
     if (r < 0 || r == GAME_PROMOTE) {
       snprintf(fault, faultSize, "illegal move: %s", tok);
       return false;
     }
+    if (logFrom >= 0 && ply >= logFrom) uciLog.result = gameEndText(game, r);
   }
   return true;
+}
+
+// The moves of a position command ("... moves m1 m2 ...").
+int positionMoves(const char* normal) {
+  const char* moves = strstr(normal, " moves");
+  int n = 0;
+  for (const char* p = moves ? moves + strlen(" moves") : ""; *p; ++p)
+    if (*p == ' ' && p[1] != '\0') ++n;
+  return n;
 }
 
 // position: the game as the front end sends it. A line that continues the last one is the
@@ -419,7 +462,20 @@ void doPosition(Game& game, const char* line) {
                          (normal[lastLength] == '\0' || normal[lastLength] == ' ');
   const int phase = game.position.phase, misses = bookMissesLeft;
   char fault[TOKEN_SIZE + 64];
-  const bool accepted = replayPosition(game, normal + strlen("position"), fault, sizeof fault);
+  // The log: a game that goes on writes its new moves; any other position starts a new game.
+  if (!continues) closeLoggedGame();
+  const int logFrom = continues && uciLog.plies >= 0 ? uciLog.plies : 0;
+  const bool accepted = replayPosition(game, normal + strlen("position"), fault, sizeof fault, -1);
+  if (accepted) {
+    if (uciLog.plies < 0) {
+      logNewGame();
+      uciLog.plies = 0;
+    }
+    if (positionMoves(normal) > logFrom) {
+      // Replayed once more to write the new moves from the positions they were made in.
+      replayPosition(game, normal + strlen("position"), fault, sizeof fault, logFrom);
+    }
+  }
   if (!accepted) {
     printInfoString("position refused", fault);
     // The last position replays as it did before; without one the game starts afresh.
@@ -581,11 +637,13 @@ bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
   else if (sameWord(word, "d")) printPositionKey(game);
   else if (sameWord(word, "ucinewgame")) {
     stopUciSearch();
+    closeLoggedGame();
     newGame(game);
     listGameMoves(game);
     lastPosition[0] = '\0';
   } else if (sameWord(word, "quit")) {
     stopUciSearch();
+    closeLoggedGame();
     return false;
   } else if (sameWord(word, "debug")) {
     char mode[TOKEN_SIZE] = "";
@@ -627,6 +685,7 @@ int runUciLoop(Game& game, const char* engineName) {
     if (!dispatchUciLine(game, line, engineName)) break;
   }
   stopUciSearch();
+  closeLoggedGame();
   closeLog();
   return 0;
 }

@@ -708,3 +708,33 @@ TEST(Uci, AHashThatCannotBeAllocatedKeepsTheOldSize) {
   removeWorkDir(x);
 #endif
 }
+
+// UCI games are logged as xboard games are: a header for each game, each move once (the
+// engine's with its score and line), and the result when the game ends on the board.
+TEST(Uci, GamesAreLoggedLikeXboardGames) {
+  Uci s;
+  s.say({"ucinewgame", "position startpos"});
+  sendLine(s.e, "go depth 3");
+  const std::string first = s.awaitBestMove();
+  ASSERT_FALSE(first.empty());
+  s.say({"position startpos moves " + first + " e7e5"});
+  sendLine(s.e, "go depth 3");
+  const std::string second = s.awaitBestMove();
+  ASSERT_FALSE(second.empty());
+  // A new game without ucinewgame: a position that does not continue the last one.
+  s.say({"position startpos moves " + first + " e7e5 " + second + " b8c6", "position startpos moves f2f3 e7e5 g2g4 d8h4",
+         "ucinewgame"});
+  EXPECT_EQ(finishEngine(s.e), 0);
+  const std::string log = engineFile(s.e, "quillon.log");
+  size_t headers = 0;
+  for (size_t at = log.find("[Event "); at != std::string::npos; at = log.find("[Event ", at + 1)) ++headers;
+  EXPECT_EQ(headers, 2u) << log;
+  EXPECT_NE(log.find("\n1... e5 ({})\n2.  "), std::string::npos) << log;
+  EXPECT_NE(log.find("\n2... Nc6 ({})\n[Event "), std::string::npos) << log;
+  EXPECT_NE(log.find("\n1.  f3 ({})\n1... e5 ({})\n2.  g4 ({})\n2... Qh4 ({})\n0-1 {Black mates}\n"), std::string::npos)
+      << log;
+  // The engine's moves carry their score and line.
+  const size_t own = log.find("({", log.find("\n1.  "));
+  ASSERT_NE(own, std::string::npos) << log;
+  EXPECT_NE(log[own + 2], '}') << log;
+}
