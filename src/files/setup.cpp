@@ -1,5 +1,6 @@
 #include "files/setup.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -180,6 +181,9 @@ int finishSetup(Game& game, int side) {
   resetHistory(game);
   game.standardStart = 0;
   game.epSquare = 0;  // a set-up position offers no en-passant capture
+  game.startHalfmoves = game.halfmoves = 0;
+  game.startFullmove = 1;
+  game.startSide = side;
   clearRepetitionTable(game.repetition);
   game.lastMoveMade = game.ponderMove = game.ponderReply = 0;
   game.ponderTime = game.ponderDepth = game.ponderScore = 0;
@@ -451,5 +455,10 @@ int setupFromBoardFen(Game& game, const char* text) {
   if (r != 0) return r;
   const int target = squareFromText(fenField(text, 3));
   if (target >= 0) replayDoubleStep(game, text, target);
+  // The counters, when the FEN gives them, for the game's own FEN.
+  const char* counter = fenField(text, 4);
+  if (*counter >= '0' && *counter <= '9') game.startHalfmoves = game.halfmoves = atoi(counter);
+  counter = fenField(text, 5);
+  if (*counter >= '1' && *counter <= '9') game.startFullmove = atoi(counter);
   return 0;
 }

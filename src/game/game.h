@@ -11,6 +11,7 @@ struct HistoryEntry {
   int16_t move;      // low 16 bits of the move
   int16_t captured;  // captured slot, 32 for none (the pawn's slot for en passant)
   int16_t castling;  // castling states before the move, packCastling
+  int16_t halfmoves = 0;  // the FEN's half-move count after the move: plies since a capture or pawn move
 };
 
 // The game's own board: Position words 0..128 and 133..165.
@@ -35,6 +36,10 @@ struct Game {
   int hasSetupText;
   int lastBookPly;  // half-moves made when the last book move was chosen, -1 none
   int bookOff;      // the next think does not consult the book (a UCI go without clocks), 0 it may
+  // The move counters of the game's start position (a FEN's last two fields) and its side to
+  // move: what the game's FEN counts its counters from.
+  int startHalfmoves, startFullmove, startSide;
+  int halfmoves;  // the FEN's half-move count of the current position
   int epSquare;     // en-passant target created by the last move, 0 none
   GameBoard gameBoard;
   int sideToMove;

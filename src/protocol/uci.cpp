@@ -612,15 +612,15 @@ void doPonderHit(Game& game) {
   uciSearch.holdAnswer.store(0);
 }
 
-// d: the game's position as its key (board, side, castling, en passant), for a user's check.
+// d: the game's position as a complete FEN, for a user's check (clients read it back).
 // A search may run: the game is read under its mutex.
 void printPositionKey(const Game& game) {
-  char key[POSITION_KEY_SIZE];
+  char fen[GAME_FEN_SIZE];
   {
     MutexLock lock(gameMutex);
-    makePositionKey(game, key, sizeof key);
+    makeGameFen(game, fen, sizeof fen);
   }
-  printInfoString("position", key);
+  printInfoString("position", fen);
 }
 
 bool dispatchUciLine(Game& game, const char* line, const char* engineName) {

@@ -164,7 +164,7 @@ TEST(Uci, PositionsReplayEveryKindOfMove) {
       {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
        "fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
       {"startpos moves d2d4 d7d5 c1f4 c8f5 b1c3 b8c6 d1d2 d8d7 e1c1 e8c8",
-       "fen 2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 6 6"},
+       "fen 2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 8 6"},
       {"startpos moves e2e4 a7a6 e4e5 d7d5", "fen rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3"},
       {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6", "fen rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
       {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8q", "fen Q7/7k/8/8/8/8/8/K7 b - - 0 1"},
@@ -737,4 +737,23 @@ TEST(Uci, GamesAreLoggedLikeXboardGames) {
   const size_t own = log.find("({", log.find("\n1.  "));
   ASSERT_NE(own, std::string::npos) << log;
   EXPECT_NE(log[own + 2], '}') << log;
+}
+
+// d shows a complete FEN of six fields, the counters counted on from the start position's.
+TEST(Uci, DShowsACompleteFen) {
+  Uci s;
+  const struct {
+    const char* position;
+    const char* fen;
+  } cases[] = {
+      {"position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"position startpos moves e2e4 e7e5 g1f3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R b K - 12 40 moves e8d7 h1h2", "8/3k4/8/8/8/8/7R/4K3 b - - 14 41"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K -", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 3 7 moves e1f1", "4k3/8/8/8/8/8/8/5K1R b - - 4 7"},
+  };
+  for (const auto& c : cases) {
+    s.say({c.position});
+    EXPECT_EQ(s.key(), std::string("info string position: ") + c.fen) << c.position;
+  }
 }
