@@ -11,9 +11,21 @@ TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
 # The CI and sanitizer builds treat warnings as errors.
 TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
 
-.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench install uninstall
+.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench install uninstall exe
 
+# make EXE=path: the engine alone, the Release build that `make build` makes, copied to that path
+# (as testing frameworks such as OpenBench build engines); no packages installed, no tests built.
+EXE_BUILD ?= build-exe
+ifneq ($(EXE),)
+all: exe
+else
 all: build
+endif
+
+exe:
+	cmake -S . -B $(EXE_BUILD) -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF
+	cmake --build $(EXE_BUILD) -j $(JOBS) --target quillon
+	cp $(EXE_BUILD)/quillon $(EXE)
 
 # Installs the Debian packages in $(1) that are missing.
 define install_missing
@@ -115,4 +127,4 @@ bench: engine
 	./$(BUILD)/quillon-latency
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(INSTALL_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(TSAN_BUILD) $(INSTALL_BUILD) $(EXE_BUILD)

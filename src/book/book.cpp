@@ -27,8 +27,8 @@ void logBookNotice(const char* text) {
 }
 BookNotice bookNotice = logBookNotice;  // set at start-up
 
-// A Polyglot play book is checked whole at its first probe; a book found unusable is not opened
-// again until a book is named anew. Under playBookMutex.
+// A Polyglot play book is checked when it is named, on the command thread, by a bounded read;
+// a book found unusable is not opened again until a book is named anew. Under playBookMutex.
 enum PolyglotVerdict { POLYGLOT_UNCHECKED, POLYGLOT_USABLE, POLYGLOT_REFUSED };
 struct PolyglotPlay {
   PolyglotVerdict verdict = POLYGLOT_UNCHECKED;
@@ -38,10 +38,10 @@ PolyglotPlay polyglotPlay;
 
 void findPlayBook(char* out, size_t size) { findEngineFile(playBookPath(), out, size); }
 
-// The Polyglot book's move for the game's position among the legal root moves, or 0.
-// Under playBookMutex.
-Move probePolyglotBook(const Game& game, const Move* rootMoves) {
-  if (polyglotPlay.verdict == POLYGLOT_REFUSED) return 0;
+// Opens the Polyglot play book, checked once (a bounded read) and refused for good, said once,
+// when it is unusable; null then. Under playBookMutex.
+FILE* openPolyglotPlayBook() {
+  if (polyglotPlay.verdict == POLYGLOT_REFUSED) return nullptr;
   char path[DATA_PATH_SIZE];
   findPlayBook(path, sizeof path);
   FILE* book = openRegularFile(path);
@@ -52,9 +52,17 @@ Move probePolyglotBook(const Game& game, const Move* rootMoves) {
     tellPlayBook(fault);
     tellPlayBook("is not used: the engine plays without a book");
     if (book) fclose(book);
-    return 0;
+    return nullptr;
   }
   polyglotPlay.verdict = POLYGLOT_USABLE;
+  return book;
+}
+
+// The Polyglot book's move for the game's position among the legal root moves, or 0.
+// Under playBookMutex.
+Move probePolyglotBook(const Game& game, const Move* rootMoves) {
+  FILE* book = openPolyglotPlayBook();
+  if (!book) return 0;
   PolyglotEntry entries[POLYGLOT_MAX_CHOICES];
   const int count = findPolyglotEntries(book, polyglotGameKey(game), entries, POLYGLOT_MAX_CHOICES);
   fclose(book);
@@ -109,8 +117,14 @@ const char* playBookPath() { return playBook[0] ? playBook : BOOK_FILE_NAME; }
 bool setPlayBookPath(const char* path) {
   if (strlen(path) >= sizeof playBook) return false;
   MutexLock lock(playBookMutex);
-  if (strcmp(path, playBook) != 0) polyglotPlay = PolyglotPlay{};
+  if (strcmp(path, playBook) == 0) return true;
+  polyglotPlay = PolyglotPlay{};
   snprintf(playBook, sizeof playBook, "%s", path);
+  // A Polyglot book is checked now, never inside a search's time.
+  if (isPolyglotPath(playBookPath())) {
+    FILE* book = openPolyglotPlayBook();
+    if (book) fclose(book);
+  }
   return true;
 }
 
@@ -125,7 +139,7 @@ uint16_t probeBook(const Game& game) {
 }
 
 bool tryBookMove(Game& game, Move* rootMoves) {
-  if (bookDisabled || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
+  if (bookDisabled || game.bookOff || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
   // A Polyglot book's move is a root move already, matched whole; the native book's by its squares.
   MutexLock lock(playBookMutex);
   const bool polyglot = isPolyglotPath(playBookPath());

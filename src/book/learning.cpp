@@ -1,7 +1,9 @@
 #include "book/learning.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/movegen.h"
@@ -34,6 +36,23 @@ int replayEpSquare(const Position& position, Move move) {
   return enPassantTarget(board, move);
 }
 
+// True when `path` lies in `folder` (both resolved) or below it.
+bool insideFolder(const char* path, const char* folder) {
+  char real[PATH_MAX];
+  if (!folder || folder[0] == '\0' || !realpath(folder, real)) return false;
+  const size_t n = strlen(real);
+  return strncmp(path, real, n) == 0 && (path[n] == '/' || (n == 1 && real[0] == '/'));
+}
+
+// Learning writes only into a book in the working directory or the user's folder, never into
+// the installed data folder, whoever runs the engine (root may write there).
+bool learningAllowedAt(const char* path) {
+  char real[PATH_MAX], user[DATA_PATH_SIZE];
+  if (!realpath(path, real)) return false;
+  if (insideFolder(real, installedDataDirectory())) return false;
+  return insideFolder(real, ".") || (userConfigDirectory(user, sizeof user) && insideFolder(real, user));
+}
+
 }  // namespace
 
 void makeReplayKey(const Position& position, int side, int epSquare, char* out, size_t size) {
@@ -44,6 +63,11 @@ void updateBookStats(const char* key, uint16_t move, int points) {
   if (learningOff) return;
   char path[DATA_PATH_SIZE];
   playBookFile(path, sizeof path);
+  if (!learningAllowedAt(path)) {
+    learningOff = true;
+    tellPlayBook("is not in the working directory or the user's folder: no learning for this run");
+    return;
+  }
   FILE* book = openRegularFileForUpdate(path, false);
   if (!book) {
     if (errno == EACCES || errno == EROFS || errno == EPERM) {

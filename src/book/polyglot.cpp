@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int SCAN_CHUNK_ENTRIES = 256;  // entries read at a time while the order is checked
+constexpr int SCAN_CHUNK_ENTRIES = 256;  // entries at the start of a book whose order is checked
+constexpr long SAMPLE_ENTRIES = 64;      // and entries spread over the rest of it
 
 // The key table's man index by this engine's kind: pawn 0, knight 1, bishop 2, rook 3, queen 4,
 // king 5; times two, plus one for White.
@@ -148,18 +149,27 @@ const char* polyglotFileFault(FILE* file) {
   if (size < 0) return "cannot be read";
   if (size == 0) return "is empty";
   if (size % POLYGLOT_ENTRY_SIZE != 0) return "is not a whole number of 16-byte entries (truncated?)";
+  // A bounded read whatever the size: the first entries, then a sample spread evenly over the
+  // rest, keys in order. A disorder elsewhere costs only misses: the binary search keeps within
+  // the file.
   rewind(file);
+  const long count = size / POLYGLOT_ENTRY_SIZE;
   uint8_t chunk[SCAN_CHUNK_ENTRIES * POLYGLOT_ENTRY_SIZE];
+  const size_t head = size_t(count < SCAN_CHUNK_ENTRIES ? count : SCAN_CHUNK_ENTRIES);
+  if (fread(chunk, POLYGLOT_ENTRY_SIZE, head, file) != head) return "cannot be read";
   uint64_t previous = 0;
-  for (long left = size / POLYGLOT_ENTRY_SIZE; left > 0;) {
-    const size_t want = size_t(left < SCAN_CHUNK_ENTRIES ? left : SCAN_CHUNK_ENTRIES);
-    if (fread(chunk, POLYGLOT_ENTRY_SIZE, want, file) != want) return "cannot be read";
-    for (size_t i = 0; i < want; ++i) {
-      const uint64_t key = readBig(chunk + i * POLYGLOT_ENTRY_SIZE, 8);
-      if (key < previous) return "has its entries out of order";
-      previous = key;
-    }
-    left -= long(want);
+  for (size_t i = 0; i < head; ++i) {
+    const uint64_t key = readBig(chunk + i * POLYGLOT_ENTRY_SIZE, 8);
+    if (key < previous) return "has its entries out of order";
+    previous = key;
+  }
+  const long rest = count - long(head);
+  for (long k = 1; rest > 0 && k <= SAMPLE_ENTRIES; ++k) {
+    const long index = long(head) - 1 + (rest * k + SAMPLE_ENTRIES - 1) / SAMPLE_ENTRIES;
+    PolyglotEntry entry;
+    if (!readEntry(file, index, entry)) return "cannot be read";
+    if (entry.key < previous) return "has its entries out of order";
+    previous = entry.key;
   }
   return nullptr;
 }

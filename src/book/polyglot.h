@@ -40,7 +40,8 @@ Move movePolyglotToEngine(uint16_t move, const int32_t* board, const int32_t* pi
 // This engine's move code as the book writes it (castling as the king taking its rook).
 uint16_t moveEngineToPolyglot(Move move);
 
-// Null when the open file is a usable book: whole entries, at least one, keys in order;
+// Null when the open file is a usable book: whole entries, at least one, keys in order among
+// the first 256 and a sample of 64 spread over the rest (a bounded read of any size of book);
 // otherwise what is wrong with it.
 const char* polyglotFileFault(FILE* file);
 // The entries of `key`, at most `max`, found by binary search; their count.

@@ -1,5 +1,6 @@
 #include "files/setup.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -180,6 +181,9 @@ int finishSetup(Game& game, int side) {
   resetHistory(game);
   game.standardStart = 0;
   game.epSquare = 0;  // a set-up position offers no en-passant capture
+  game.startHalfmoves = game.halfmoves = 0;
+  game.startFullmove = 1;
+  game.startSide = side;
   clearRepetitionTable(game.repetition);
   game.lastMoveMade = game.ponderMove = game.ponderReply = 0;
   game.ponderTime = game.ponderDepth = game.ponderScore = 0;
@@ -391,12 +395,70 @@ bool replayDoubleStep(Game& game, const char* fen, int target) {
   return false;
 }
 
+// Longest move counter accepted: six digits, far beyond any game.
+constexpr int MAX_COUNTER_DIGITS = 6;
+
+// One blank-separated word of the text at `p` (stepped past), as its start and length.
+bool fenWord(const char*& p, const char*& word, int& length) {
+  while (isSpace(*p)) ++p;
+  word = p;
+  while (!atEnd(*p) && !isSpace(*p)) ++p;
+  length = int(p - word);
+  return length > 0;
+}
+
+bool validCastlingField(const char* f, int n) {
+  if (n == 1 && f[0] == '-') return true;
+  if (n > 4) return false;
+  for (int i = 0; i < n; ++i) {
+    if (!strchr("KQkq", f[i])) return false;
+    for (int k = 0; k < i; ++k)
+      if (f[k] == f[i]) return false;
+  }
+  return true;
+}
+
+bool validEnPassantField(const char* f, int n) {
+  if (n == 1 && f[0] == '-') return true;
+  return n == 2 && squareFromText(f) >= 0 && (f[1] == '3' || f[1] == '6');
+}
+
+bool validCounter(const char* f, int n) {
+  if (n > MAX_COUNTER_DIGITS) return false;
+  for (int i = 0; i < n; ++i)
+    if (f[i] < '0' || f[i] > '9') return false;
+  return true;
+}
+
+// The fields after the board: a side (w or b) that must be there, then castling, en passant
+// and the two move counters, each optional but well formed, and nothing after them.
+bool validFenFields(const char* text) {
+  const char* p = fenField(text, 1);
+  const char* f = nullptr;
+  int n = 0;
+  if (!fenWord(p, f, n) || n != 1 || !strchr("wbWB", f[0])) return false;
+  if (fenWord(p, f, n) && !validCastlingField(f, n)) return false;
+  if (n > 0 && fenWord(p, f, n) && !validEnPassantField(f, n)) return false;
+  for (int counter = 0; counter < 2 && n > 0; ++counter)
+    if (fenWord(p, f, n) && !validCounter(f, n)) return false;
+  return n == 0 || !fenWord(p, f, n);
+}
+
 }  // namespace
 
 int setupFromBoardFen(Game& game, const char* text) {
+  if (!validFenFields(text)) {
+    failSetup(game);
+    return -2;
+  }
   const int r = setupWithFenCastling(game, text);
   if (r != 0) return r;
   const int target = squareFromText(fenField(text, 3));
   if (target >= 0) replayDoubleStep(game, text, target);
+  // The counters, when the FEN gives them, for the game's own FEN.
+  const char* counter = fenField(text, 4);
+  if (*counter >= '0' && *counter <= '9') game.startHalfmoves = game.halfmoves = atoi(counter);
+  counter = fenField(text, 5);
+  if (*counter >= '1' && *counter <= '9') game.startFullmove = atoi(counter);
   return 0;
 }

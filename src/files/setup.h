@@ -24,8 +24,11 @@ void failSetup(Game& game);
 // Board, side and castling fields of a FEN text: 0, -2 (a man that cannot be placed, a
 // missing king, or a rank that does not fill eight squares), or the finish's illegal flag.
 int setupFromFen(Game& game, const char* text);
-// A FEN as a front end sends it (SETBOARD): setupFromFen with exactly the castling rights the
-// FEN lists, and an en-passant field that the board bears out kept, so the capture is listed.
+// A FEN as a front end sends it (SETBOARD, position fen): setupFromFen with exactly the castling
+// rights the FEN lists, and an en-passant field that the board bears out kept, so the capture
+// is listed. The side (w or b) must be given; castling (- or KQkq letters), en passant (- or a
+// third- or sixth-rank square) and the counters (digits) may be left off but not be malformed,
+// and nothing may follow them: else -2, the set-up refused.
 int setupFromBoardFen(Game& game, const char* text);
 // File letter a..h and rank digit 1..8 (either case); -1 for anything else.
 int squareFromText(const char* text);

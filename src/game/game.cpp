@@ -185,6 +185,9 @@ void resetToStartPosition(Game& game) {
   importPosition(game, start);
   game.sideToMove = WHITE;
   engineState.rootSide.store(WHITE, std::memory_order_relaxed);
+  game.startHalfmoves = game.halfmoves = 0;
+  game.startFullmove = 1;
+  game.startSide = WHITE;
   game.lastMoveMade = game.ponderMove = 0;
   game.resultState = RESULT_ON;
   game.position.materialBalance = 0;
@@ -196,6 +199,7 @@ void resetToStartPosition(Game& game) {
   game.ponderTime = 0;
   game.depthLimit = 999;
   game.nodeLimit = 0;
+  game.nodesPerSecond = 0;
   resetHistory(game);
   game.standardStart = 1;
   game.epSquare = 0;
@@ -260,6 +264,8 @@ int makeGameMove(Game& game, Move move) {
   const HistoryEntry record{int16_t(made), int16_t(b.board[victimSquare]), int16_t(packCastling(game.castling))};
   const int mover = b.board[from];
   const bool irreversible = b.pieceKind[mover] > KNIGHT || b.board[to] != EMPTY || moveKind(made) != MOVE_NORMAL;
+  // The FEN's count restarts at a capture or a pawn move only (castling goes on counting).
+  const bool countRestarts = b.pieceKind[mover] > KNIGHT || b.board[victimSquare] != EMPTY;
   const int ep = enPassantTarget(b, made);
 
   exportPosition(game, game.position);
@@ -270,7 +276,9 @@ int makeGameMove(Game& game, Move move) {
   game.plyIndex += 1;
   game.historyTop = game.plyIndex - 1;
   ensureHistory(game, game.plyIndex + 1);
+  game.halfmoves = countRestarts ? 0 : game.halfmoves < INT16_MAX ? game.halfmoves + 1 : INT16_MAX;
   game.history[++game.historyTop] = record;
+  game.history[game.historyTop].halfmoves = int16_t(game.halfmoves);
   game.lastMoveMade = made;
   game.epSquare = ep;
   importPosition(game, game.position);
@@ -321,6 +329,7 @@ int goToPly(Game& game, int target) {
     game.plyIndex = target - 1;
   }
   engineState.rootSide.store(game.sideToMove, std::memory_order_relaxed);
+  game.halfmoves = game.plyIndex >= 0 ? game.history[game.plyIndex].halfmoves : game.startHalfmoves;
   exportPosition(game, game.position);
   // The phase a search wrote back belongs to a later position: the next root judges again.
   game.position.phase = 0;

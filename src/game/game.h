@@ -11,6 +11,7 @@ struct HistoryEntry {
   int16_t move;      // low 16 bits of the move
   int16_t captured;  // captured slot, 32 for none (the pawn's slot for en passant)
   int16_t castling;  // castling states before the move, packCastling
+  int16_t halfmoves = 0;  // the FEN's half-move count after the move: plies since a capture or pawn move
 };
 
 // The game's own board: Position words 0..128 and 133..165.
@@ -29,10 +30,16 @@ struct Game {
   int plyIndex;       // index of the last move made, -1 before the first
   int depthLimit;     // deepest iteration of the next think (999: none)
   uint64_t nodeLimit;  // nodes the next think may visit, 0 no limit
+  uint64_t nodesPerSecond;  // the next think's clock counts nodes over this rate, 0 real time
   int standardStart;  // 1 after newGame, 0 after a set-up
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;
   int lastBookPly;  // half-moves made when the last book move was chosen, -1 none
+  int bookOff;      // the next think does not consult the book (a UCI go without clocks), 0 it may
+  // The move counters of the game's start position (a FEN's last two fields) and its side to
+  // move: what the game's FEN counts its counters from.
+  int startHalfmoves, startFullmove, startSide;
+  int halfmoves;  // the FEN's half-move count of the current position
   int epSquare;     // en-passant target created by the last move, 0 none
   GameBoard gameBoard;
   int sideToMove;

@@ -1,6 +1,7 @@
 #include "game/position_key.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "board/position.h"
 #include "game/game.h"
@@ -44,6 +45,16 @@ void writePositionKey(char* out, size_t size, const int32_t* board, const int32_
   }
   key[n] = '\0';
   snprintf(out, size, "%s", key);
+}
+
+void makeGameFen(const Game& game, char* out, size_t size) {
+  char key[POSITION_KEY_SIZE];
+  makePositionKey(game, key, sizeof key);
+  char* blank = strchr(key, ' ');
+  if (blank && blank > key && blank[-1] == '/') memmove(blank - 1, blank, strlen(blank) + 1);
+  const int plies = game.plyIndex + 1;
+  const int fullmove = game.startFullmove + (plies + (game.startSide == BLACK ? 1 : 0)) / 2;
+  snprintf(out, size, "%s %d %d", key, game.halfmoves, fullmove);
 }
 
 void makePositionKey(const Game& game, char* out, size_t size) {

@@ -13,3 +13,9 @@ void writePositionKey(char* out, size_t size, const int32_t* board, const int32_
                       const int32_t* castling, int epSquare);
 // Key of the game's current position.
 void makePositionKey(const Game& game, char* out, size_t size);
+// Longest FEN: a key without its last '/', and two counters.
+constexpr int GAME_FEN_SIZE = POSITION_KEY_SIZE + 24;
+// The game's current position as a complete FEN of six fields: the key's board without its
+// last '/', side, castling, en passant, the half-moves since a capture or pawn move, and the
+// move number, both counted on from the start position's.
+void makeGameFen(const Game& game, char* out, size_t size);

@@ -11,6 +11,7 @@
 #include "game/log.h"
 #include "game/notation.h"
 #include "game/result_text.h"
+#include "game/time_control.h"
 #include "platform/clock.h"
 #include "search/driver.h"
 #include "search/line_repetition.h"
@@ -52,6 +53,7 @@ void* searchThreadMain(void* arg) {
   const bool abandoned = abandonRequested.load() != 0;
   if (!engineState.analyzeMode.load() && !abandoned && r != -1) {
     const int s = moveScore(Move(r));
+    chargeNodeClock(game.plyIndex, result.nodes);
     char annotation[PV_TEXT_SIZE + 32];
     logAnnotationText(annotation, sizeof annotation, s);
     lockMutex(gameMutex);
@@ -253,7 +255,8 @@ ThinkResult think(Game& game) {
   unlockMutex(gameMutex);
   const SearchOutcome outcome = searchPosition(
       SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth, game.targetTime,
-                    game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit, &choice});
+                    game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit, &choice,
+                    game.nodesPerSecond});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   // The phase sticks to the game: once out of the opening, a later root never
@@ -261,7 +264,8 @@ ThinkResult think(Game& game) {
   game.position.phase = outcome.phase;
   unlockMutex(gameMutex);
   afterSearch(game, outcome.depthReached, rootMoves[0]);
-  return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook};
+  return ThinkResult{int(withScore(rootMoves[0], outcome.score)), outcome.fromBook,
+                     outcome.fromBook ? 0 : searchedNodes(), outcome.fromBook ? 0 : outcome.depthReached};
 }
 
 int ponder(Game& game) {
@@ -292,10 +296,13 @@ int ponder(Game& game) {
   // The lines of this search start with the predicted move, as the front end's board still stands before it.
   const SearchOutcome outcome =
       searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT,
-                                   NO_TIME_LIMIT, game.depthLimit, fresh, &p, predicted});
+                                   NO_TIME_LIMIT, game.depthLimit, fresh, &p, predicted, 0, nullptr,
+                                   game.nodesPerSecond});
   lockMutex(gameMutex);
   game.ponderReply = moveCode(replies[0]);
-  game.ponderTime = elapsedSince(t0);
+  // Under a node rate the time pondered is counted in nodes, as the think that follows counts it.
+  game.ponderTime = game.nodesPerSecond != 0 ? int64_t(searchedNodes() * 1000 / game.nodesPerSecond)
+                                             : int64_t(elapsedSince(t0));
   game.ponderDepth = outcome.depthReached;
   game.ponderScore = moveScore(replies[0]);
   unlockMutex(gameMutex);

@@ -29,6 +29,8 @@ void stopPondering();
 struct ThinkResult {
   int word;
   bool fromBook;
+  uint64_t nodes = 0;  // nodes this think searched (none for a book move or a pondered reply)
+  int depth = 0;       // the iteration the move's score comes from, 0 when no search ran
 };
 // Thinks once on the game's position (on the calling thread).
 ThinkResult think(Game& game);

@@ -1,5 +1,6 @@
 #include "game/time_control.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "board/engine_state.h"
@@ -78,7 +79,7 @@ void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t base
   setBudget(budget, t, t + share(t, 2));
   if (budget.maxMs >= available) setBudget(budget, atLeastMin(available), atLeastMin(available));
   if (clockMs <= reserve && incrementMs < clockMs) {
-    const int64_t kept = atLeastMin(incrementMs - CLOCK_MARGIN_MS);
+    const int64_t kept = atLeastMin(incrementMs - timeControl.marginMs.load());
     setBudget(budget, kept, kept);
   }
 }
@@ -86,7 +87,7 @@ void allocateWithIncrement(TimeBudget& budget, int64_t incrementMs, int64_t base
 // The hard limit never plans more than the clock can pay with a margin for the pipes; on
 // a clock that holds no more than the margin the engine moves at once.
 void capByClock(TimeBudget& budget, int64_t clockMs) {
-  const int64_t payable = atLeastMin(clockMs - CLOCK_MARGIN_MS);
+  const int64_t payable = atLeastMin(clockMs - timeControl.marginMs.load());
   if (budget.maxMs > payable) budget.maxMs = payable;
   if (budget.targetMs > budget.maxMs) budget.targetMs = budget.maxMs;
 }
@@ -94,8 +95,9 @@ void capByClock(TimeBudget& budget, int64_t clockMs) {
 }  // namespace
 
 bool parseLevel(const char* args) {
-  int moves = 0, seconds = 0;
-  int64_t minutesMilli = 0, increment = 0;  // minutes may come as a decimal ("0.5")
+  int moves = 0;
+  // Minutes may come as a decimal ("0.5"), and so may the seconds of "m:ss" ("0:30.5").
+  int64_t minutesMilli = 0, secondsMilli = 0, increment = 0;
   timeControl.incrementMs.store(0);
   const char* p = args;
   int used = readBoundedInt(p, &moves);
@@ -108,14 +110,42 @@ bool parseLevel(const char* args) {
   const bool clockForm = strchr(args, ':') != nullptr;
   if (clockForm) {
     if (*p != ':') return false;
-    used = readBoundedInt(p + 1, &seconds);
+    used = readBoundedMs(p + 1, &secondsMilli);
     if (used == 0) return false;
     p += 1 + used;
   }
-  timeControl.baseSeconds.store(clampToInt(minutesMilli * 60 / 1000 + seconds, 0, MAX_BASE_SECONDS));
+  const int64_t base = minutesMilli * 60 + secondsMilli;
+  timeControl.baseMs.store(base < 0 ? 0 : base > MAX_BASE_MS ? MAX_BASE_MS : base);
   while (isBlank(*p)) ++p;
   if (readBoundedMs(p, &increment) > 0) timeControl.incrementMs.store(clampToInt(increment, 0, MAX_INCREMENT_MS));
   return true;
+}
+
+bool parseNodeRate(const char* args) {
+  int64_t rate = 0;
+  if (readLargeInt(args, &rate) == 0 || rate <= 0) return false;
+  timeControl.nodesPerSecond.store(rate);
+  restartNodeClock();
+  return true;
+}
+
+void clearNodeRate() { timeControl.nodesPerSecond.store(0); }
+
+void restartNodeClock() {
+  if (timeControl.nodesPerSecond.load() == 0) return;
+  timeControl.ownClockMs.store(clampToInt(timeControl.baseMs.load(), 0, INT32_MAX));
+}
+
+void chargeNodeClock(int plyIndex, uint64_t nodes) {
+  const int64_t rate = timeControl.nodesPerSecond.load();
+  if (rate == 0) return;
+  const int moves = timeControl.movesPerControl.load();
+  int64_t clock = timeControl.ownClockMs.load() - int64_t(nodes * 1000 / uint64_t(rate));
+  clock += timeControl.incrementMs.load();
+  // The engine's moves made before this one, whichever side it plays: (plyIndex + 1) / 2.
+  if (moves > 0 && ((plyIndex + 1) / 2) % moves == moves - 1) clock += timeControl.baseMs.load();
+  // A clock run out stays at a millisecond: 0 would read as "no clock sent".
+  timeControl.ownClockMs.store(clampToInt(clock, 1, INT32_MAX));
 }
 
 void parseClock(std::atomic<int>& clockMs, const char* args) {
@@ -127,8 +157,9 @@ void parseClock(std::atomic<int>& clockMs, const char* args) {
 TimeBudget timeBudget(int plyIndex) {
   TimeBudget budget{NO_TIME_LIMIT, NO_TIME_LIMIT};
   if (engineState.analyzeMode.load()) return budget;
-  const int moves = timeControl.movesPerControl.load(), perMove = timeControl.msPerMove.load();
-  const int64_t baseMs = int64_t(timeControl.baseSeconds.load()) * 1000;
+  const int moves = timeControl.movesPerControl.load();
+  const int64_t perMove = timeControl.msPerMove.load();
+  const int64_t baseMs = timeControl.baseMs.load();
   const int64_t incrementMs = timeControl.incrementMs.load();
   const int64_t clockMs = timeControl.ownClockMs.load();
   // Moves left in the control: the front end's count, or the ply's.
@@ -147,6 +178,7 @@ void allocateTime(Game& game) {
   const int depth = timeControl.depthLimit.load();
   game.depthLimit = depth > 0 ? depth : NO_DEPTH_LIMIT;
   game.nodeLimit = timeControl.nodeLimit.load();
+  game.nodesPerSecond = uint64_t(timeControl.nodesPerSecond.load());
   const TimeBudget budget = timeBudget(game.plyIndex);
   game.targetTime = budget.targetMs;
   game.maxTime = budget.maxMs;

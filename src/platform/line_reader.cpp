@@ -18,13 +18,18 @@ int readTextLine(FILE* file, char* buf, int size, LongLine mode) {
     }
     while ((c = getc(file)) != EOF && c != '\n') {
     }
+    if (mode == LONG_LINE_REFUSE) n = LINE_TOO_LONG;
     break;
   }
-  buf[n] = '\0';
   if (c == EOF && ferror(file)) {
     buf[0] = '\0';
     return LINE_READ_ERROR;
   }
+  if (n == LINE_TOO_LONG) {
+    buf[0] = '\0';
+    return LINE_TOO_LONG;
+  }
+  buf[n] = '\0';
   return any ? n : LINE_END_OF_FILE;
 }
 
@@ -40,4 +45,12 @@ int readWholeLine(FILE* file, std::string& line) {
     return LINE_READ_ERROR;
   }
   return line.empty() ? LINE_END_OF_FILE : 0;
+}
+
+const char* printableText(const char* text, char* out, size_t size) {
+  size_t n = 0;
+  for (const char* p = text; *p != '\0' && n + 1 < size; ++p)
+    out[n++] = (*p >= ' ' && *p <= '~') ? *p : '?';
+  out[n] = '\0';
+  return out;
 }

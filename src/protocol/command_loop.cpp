@@ -29,7 +29,13 @@ void doGo(Game& game, LoopState& loop) {
   // A search that has played its move and ponders gives way to a real think (the front
   // end switched sides); a thinking or analysing search goes on undisturbed.
   if (engineState.searchRunning.load() && searchIsThinking()) return;
-  if (game.resultState != RESULT_ON) return;
+  if (game.resultState != RESULT_ON) {
+    // A root without a legal move gets the result line a move ending the game would have got,
+    // so that a front end waiting for a move learns why none comes.
+    stopSearch();
+    printRootResult(game);
+    return;
+  }
   stopSearch();
   loop.engineSide = game.sideToMove;
   loop.forceMode = 0;
@@ -44,7 +50,8 @@ void doGo(Game& game, LoopState& loop) {
 // written while it is read here.
 bool refusedForIllegalSetup(const Game& game, const char* command) {
   if (engineState.searchRunning.load() || game.resultState != RESULT_ILLEGAL_SETUP) return false;
-  printf("Error (illegal position): %s\n", command);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (illegal position): %s\n", printableText(command, shown, sizeof shown));
   fflush(stdout);
   return true;
 }
@@ -62,17 +69,28 @@ void doVariant(const char* line, const char* received) {
   size_t n = strlen(name);
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
   if (n == strlen("NORMAL") && strncmp(name, "NORMAL", n) == 0) return;
-  printf("Error (unsupported variant): %s\n", received);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (unsupported variant): %s\n", printableText(received, shown, sizeof shown));
   fflush(stdout);
 }
 
 void doLevel(const char* args) {
-  if (parseLevel(args)) return;
+  const bool read = parseLevel(args);
+  restartNodeClock();
+  if (read) return;
   printf("Error (command not legal)\n");
   fflush(stdout);
 }
 
-// MEMORY beyond this (a terabyte) is read as this; the table caps far below anyway.
+// NPS N: the clock counts nodes searched over N; a rate that is not positive is refused.
+void doNodeRate(const char* args, const char* received) {
+  if (parseNodeRate(args)) return;
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (bad node rate): %s\n", printableText(received, shown, sizeof shown));
+  fflush(stdout);
+}
+
+// MEMORY beyond this (a terabyte) is read as this; the table caps at MAX_HASH_MEGABYTES.
 constexpr int MAX_MEMORY_MEGABYTES = 1 << 20;
 
 // A bounded count after a command word (SD, ST, MEMORY); 0 when there is none.
@@ -82,9 +100,14 @@ int commandCount(const char* args, int lo, int hi) {
   return clampToInt(n, lo, hi);
 }
 
-void doMemory(const char* args) {
+// MEMORY N: a table that fits in N megabytes; one that cannot be allocated is refused with an
+// error line, the table staying at its old size.
+void doMemory(const char* args, const char* received) {
   stopSearch();
-  allocateTables(hashLog2ForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)));
+  if (resizeTablesForMegabytes(commandCount(args, 0, MAX_MEMORY_MEGABYTES)) >= 0) return;
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (cannot allocate memory): %s\n", printableText(received, shown, sizeof shown));
+  fflush(stdout);
 }
 
 // EGTPATH KIND PATH: a new tablebase directory for the tables this engine reads, taken
@@ -137,7 +160,8 @@ void doResult(Game& game, LoopState& loop, const char* line) {
 void doMove(Game& game, LoopState& loop, const char* line) {
   // Parse without reading the game while a search may still be running.
   if (parseCoordinateMove(line, WHITE) == 0) {
-    printf("Error (unknown command): %s\n", line);
+    char shown[INPUT_LINE_SIZE];
+    printf("Error (unknown command): %s\n", printableText(line, shown, sizeof shown));
     fflush(stdout);
     return;
   }
@@ -181,7 +205,7 @@ enum CommandId {
   CMD_BLACK, CMD_STATUS, CMD_POST, CMD_NOPOST, CMD_HARD, CMD_EASY, CMD_QUIT, CMD_NEW, CMD_ANALYZE, CMD_EDIT,
   CMD_POSITION, CMD_PRINT, CMD_PARTIE, CMD_XBOARD, CMD_RESET, CMD_PROTOVER, CMD_NAME, CMD_ACCEPTED,
   CMD_RESULT, CMD_PING, CMD_SETBOARD, CMD_MEMORY, CMD_SD, CMD_ST, CMD_EGTPATH, CMD_OPTION, CMD_VARIANT,
-  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE, CMD_CORES
+  CMD_QUIET, CMD_EXCLUDE, CMD_INCLUDE, CMD_CORES, CMD_NPS
 };
 // clang-format on
 
@@ -206,14 +230,21 @@ constexpr Command commands[] = {
     {"RANDOM", EXACT, CMD_QUIET},       {"COMPUTER", EXACT, CMD_QUIET},    {"HINT", EXACT, CMD_QUIET},
     {"BK", EXACT, CMD_QUIET},           {"DRAW", EXACT, CMD_QUIET},        {"REJECTED", PREFIX, CMD_QUIET},
     {"RATING", PREFIX, CMD_QUIET},      {"ICS", PREFIX, CMD_QUIET},
-    {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_QUIET},
+    {"PAUSE", EXACT, CMD_QUIET},        {"RESUME", EXACT, CMD_QUIET},      {"NPS", PREFIX, CMD_NPS},
     {"CORES ", PREFIX, CMD_CORES},
 };
 // clang-format on
 
-// The time budget of ST and the depth of SD: a day and the search's iteration cap.
-constexpr int MAX_SECONDS_PER_MOVE = 24 * 3600;
+// The depth of SD: the search's iteration cap.
 constexpr int MAX_SEARCH_DEPTH = 40;
+
+// ST in seconds, decimals allowed ("st 0.5"); saturated by the reader, far beyond a day, so
+// that a node-counted clock (NPS 1, ST 20000000) still reads its whole budget.
+void doSecondsPerMove(const char* args) {
+  int64_t ms = 0;
+  readBoundedMs(args, &ms);
+  timeControl.msPerMove.store(ms > 0 ? ms : 0);
+}
 
 int findCommand(const char* line) {
   for (const Command& c : commands) {
@@ -267,6 +298,8 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       loop.engineSide = 0;
       loop.forceMode = 0;
       newGame(game);
+      clearNodeRate();  // a new game is timed by the wall clock until NPS comes again
+      timeControl.depthLimit.store(0);  // and searches without SD's depth limit
       listGameMoves(game);
       logNewGame();
       if (engineState.analyzeMode.load()) doGo(game, loop);
@@ -300,7 +333,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_PROTOVER:
       printf(
           "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
-          "memory=1 smp=1 egt=\"gaviota\" exclude=1\n",
+          "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n",
           loop.engineName);
       announceXboardOptions();
       printf("feature done=1\n");
@@ -321,13 +354,14 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       tellIfIllegalSetup(game);
       if (engineState.analyzeMode.load()) doGo(game, loop);
       break;
-    case CMD_MEMORY: doMemory(line + 7); break;
+    case CMD_MEMORY: doMemory(line + 7, received); break;
     case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
-    case CMD_ST: timeControl.msPerMove.store(commandCount(line + 3, 0, MAX_SECONDS_PER_MOVE) * 1000); break;
+    case CMD_ST: doSecondsPerMove(line + 3); break;
     case CMD_EGTPATH: doEgtPath(line, received); break;
     case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
     case CMD_VARIANT: doVariant(line, received); break;
     case CMD_QUIET: break;
+    case CMD_NPS: doNodeRate(line + 3, received); break;
     case CMD_CORES: setSearchThreads(commandCount(line + 6, 1, MAX_SEARCH_THREADS)); break;
     case CMD_EXCLUDE:
     case CMD_INCLUDE: doRootChoice(game, loop, line, line[0] == 'I'); break;
@@ -341,8 +375,10 @@ int runXboardLoop(Game& game, const char* engineName, const char* firstLine) {
   snprintf(loop.engineName, sizeof loop.engineName, "%s", engineName);
   if (!dispatchLine(game, loop, firstLine)) return 0;
   char line[INPUT_LINE_SIZE];
-  while (readInputLine(line, sizeof line) >= 0)
-    if (!dispatchLine(game, loop, line)) return 0;
+  for (int n; (n = readInputLine(line, sizeof line)) != -1;) {
+    if (n == INPUT_LINE_TOO_LONG) refuseLongLine(false);
+    else if (!dispatchLine(game, loop, line)) return 0;
+  }
   abandonSearch();
   closeLog();
   return 0;

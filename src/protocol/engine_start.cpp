@@ -8,6 +8,7 @@
 #include "game/log.h"
 #include "platform/clock.h"
 #include "protocol/banner.h"
+#include "protocol/bench.h"
 #include "protocol/command_loop.h"
 #include "protocol/configuration.h"
 #include "protocol/input_line.h"
@@ -28,6 +29,12 @@ bool asksForUci(const char* line) {
 }  // namespace
 
 int runEngine(Game& game, int argc, char** argv) {
+  // "quillon bench": the bench alone, with the built-in settings (no configuration, book, log
+  // or tables), so that its node count identifies the build wherever it runs.
+  if (argc >= 2 && strcmp(argv[1], "bench") == 0) {
+    initClock();
+    return runBenchCommand(game, argc, argv);
+  }
   bindBookGame(&game);
   setBookProbe(tryBoundBookMove);
   openLog(argc > 0 ? argv[0] : "quillon");
@@ -44,7 +51,10 @@ int runEngine(Game& game, int argc, char** argv) {
   printBanner(engineName);
   initConfiguredTablebases();
   char line[INPUT_LINE_SIZE];
-  if (readInputLine(line, sizeof line) < 0) {
+  int n;
+  // An over-long first line is refused as the xboard loop refuses one; the next line decides.
+  while ((n = readInputLine(line, sizeof line)) == INPUT_LINE_TOO_LONG) refuseLongLine(false);
+  if (n < 0) {
     closeLog();
     return 0;
   }

@@ -4,5 +4,6 @@
 struct Game;
 
 // Runs the configuration (and a batch job), the banner and the tablebases, then the xboard
-// protocol, or UCI when the first input line is "uci"; returns the exit status.
+// protocol, or UCI when the first input line is "uci"; with the argument "bench" the bench
+// instead. Returns the exit status.
 int runEngine(Game& game, int argc, char** argv);

@@ -15,6 +15,7 @@
 #include "game/log.h"
 #include "game/number_text.h"
 #include "game/position_key.h"
+#include "game/result_text.h"
 #include "game/thinking.h"
 #include "game/time_control.h"
 #include "platform/clock.h"
@@ -37,7 +38,10 @@ constexpr char AUTHOR[] = "the Quillon developers";
 constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in setoption
 constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
 constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
-constexpr int MIN_HASH_MB = 1;
+// Move Overhead: milliseconds kept back from every clock and move time for the pipes and the
+// front end. 10 by default, what replies on this machine measured (see the README).
+constexpr int DEFAULT_MOVE_OVERHEAD_MS = 10;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int MOVE_TEXT_SIZE = 8;
 
 // What the command loop and the search thread share beyond the engine's flags.
@@ -48,12 +52,36 @@ struct UciSearch {
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
   int timed = 0;  // the go gave a clock or a move time (the command loop's own)
+  int clocked = 0;  // the go gave the engine's clock (wtime or btime), the command loop's own
+  int analyseMode = 0;  // UCI_AnalyseMode: no book, full strength (the command loop's own)
   int debug = 0;  // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
 
 // The last position command that set the game, blanks collapsed; "" before the first.
 char lastPosition[UCI_LINE_SIZE];
+
+// The game as the log holds it: UCI sends the whole game before each go, the log writes each
+// move once, with the engine's score and line beside its own moves, and the result when the
+// game ends on the board. Owned by the command loop; the search thread writes `played` and
+// `annotation` before its bestmove, read after the search has ended.
+struct UciLog {
+  int plies = -1;          // moves of the current game in the log, -1 before its header
+  const char* result = nullptr;  // the result line of the game's last move, null while it goes on
+  Move played = 0;         // the engine's last bestmove
+  char annotation[PV_TEXT_SIZE + 32] = "";
+};
+UciLog uciLog;
+
+// Writes the result of the logged game, when its last move ended it, and closes the game.
+void closeLoggedGame() {
+  if (uciLog.plies >= 0 && uciLog.result) {
+    logText(uciLog.result);
+    logText("\n");
+  }
+  uciLog.plies = -1;
+  uciLog.result = nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading the line.
@@ -115,7 +143,7 @@ void copyCut(const char* text, char* out, size_t size) {
 
 void printInfoString(const char* what, const char* detail) {
   char shown[TOKEN_SIZE];
-  copyCut(detail, shown, sizeof shown);
+  printableText(detail, shown, sizeof shown);  // never echo control or binary bytes
   char text[2 * TOKEN_SIZE];
   snprintf(text, sizeof text, "info string %s%s%s\n", what, shown[0] ? ": " : "", shown);
   printLine(text);
@@ -150,10 +178,21 @@ void printUciThinking(const ThinkingReport& r) {
   // Each line of a multi-line search names its rank.
   char rank[24] = "";
   if (r.lineNumber > 0) snprintf(rank, sizeof rank, " multipv %d", r.lineNumber);
-  char line[PV_TEXT_SIZE + 160];
-  snprintf(line, sizeof line, "info depth %d seldepth %d%s score %s nodes %llu nps %llu time %llu%s%s\n", r.depth,
-           r.selDepth > r.depth ? r.selDepth : r.depth, rank, score, (unsigned long long)r.nodes, nps,
-           (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+  char line[PV_TEXT_SIZE + 200];
+  snprintf(line, sizeof line,
+           "info depth %d seldepth %d%s score %s%s nodes %llu nps %llu hashfull %d tbhits %llu time %llu%s%s\n",
+           r.depth, r.selDepth > r.depth ? r.selDepth : r.depth, rank, score,
+           r.bound == SCORE_IS_LOWER_BOUND ? " lowerbound" : "", (unsigned long long)r.nodes, nps, r.hashfull,
+           (unsigned long long)r.tablebaseHits, (unsigned long long)ms, pv[0] ? " pv " : "", pv);
+  printLine(line);
+}
+
+// The root move being searched, after the first second of a search.
+void printUciRootMove(int depth, Move move, int number) {
+  char text[MOVE_TEXT_SIZE];
+  uciMoveText(move, text);
+  char line[96];
+  snprintf(line, sizeof line, "info depth %d currmove %s currmovenumber %d\n", depth, text, number);
   printLine(line);
 }
 
@@ -198,6 +237,12 @@ void* uciSearchMain(void* arg) {
   Game& game = *static_cast<Game*>(arg);
   const ThinkResult result = think(game);
   while (uciSearch.holdAnswer.load()) sleepMs(1);
+  // A complete line closes every search that searched a move, so the front end's last word on
+  // the search is its final depth, score, counts and variation.
+  if (result.word != -1 && result.depth > 0) printLastThinking(result.depth, moveScore(Move(result.word)), moveCode(Move(result.word)));
+  // The log writes the move with its score and line once the next position plays it.
+  uciLog.played = result.word == -1 ? 0 : moveCode(Move(result.word));
+  logAnnotationText(uciLog.annotation, sizeof uciLog.annotation, result.word == -1 ? 0 : moveScore(Move(result.word)));
   printBestMove(game, result.word);
   engineState.searchRunning.store(0);
   return nullptr;
@@ -219,10 +264,12 @@ void doUci(const char* engineName) {
   trimEnd(name);
   const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
   printf("id name %s\nid author %s\n", name, AUTHOR);
-  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MB,
-         tableMegabytes(MAX_TABLE_LOG2));
+  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MEGABYTES,
+         MAX_HASH_MEGABYTES);
   printf("option name Clear Hash type button\n");
   printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
+  printf("option name Move Overhead type spin default %d min 0 max %d\n", timeControl.marginMs.load(),
+         MAX_MOVE_OVERHEAD_MS);
   printf("option name Ponder type check default false\n");
   printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
   printf("option name BookFile type string default %s\n", playBookPath());
@@ -230,7 +277,8 @@ void doUci(const char* engineName) {
   // The cache the tables get: 1 MiB when the configuration sets none.
   printf("option name GaviotaTbCache type spin default %d min %d max %d\n",
          int(tablebaseCacheSize(tablebaseCacheBytes) >> 20), MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
-  printf("option name Draw Value type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
+  // "Draw Score": a name without the protocol's reserved word "value".
+  printf("option name Draw Score type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
          -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
   printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
   printf("option name Evaluation type combo default %s var network var handwritten\n",
@@ -242,8 +290,27 @@ void doUci(const char* engineName) {
   printf("option name UCI_LimitStrength type check default %s\n", strengthSetting.limited.load() ? "true" : "false");
   printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthSetting.elo.load(), MIN_LEVEL_ELO,
          MAX_LEVEL_ELO);
+  printf("option name UCI_AnalyseMode type check default %s\n", uciSearch.analyseMode ? "true" : "false");
   printf("uciok\n");
   fflush(stdout);
+}
+
+// A check option's value: true or false in any case; anything else is no value for it.
+bool readCheck(const char* text, bool* on) {
+  *on = sameWord(text, "true");
+  return *on || sameWord(text, "false");
+}
+
+// A spin option's value brought into its range [lo, hi]; a value outside it is said, never
+// taken in silence.
+int spinValue(const char* name, int64_t number, int lo, int hi) {
+  const int value = clampToInt(number, lo, hi);
+  if (value != number) {
+    char shown[TOKEN_SIZE];
+    printf("info string %s clamped to %d\n", printableText(name, shown, sizeof shown), value);
+    fflush(stdout);
+  }
+  return value;
 }
 
 // setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
@@ -277,24 +344,34 @@ void doSetOption(const char* args) {
   trimEnd(text);
   int64_t number = 0;
   const bool numeric = readLargeInt(text, &number) > 0;
+  bool on = false;
+  const bool check = readCheck(text, &on);
   stopUciSearch();
   if (sameWord(name, "Hash") && numeric) {
-    allocateTables(hashLog2ForMegabytes(clampToInt(number, MIN_HASH_MB, tableMegabytes(MAX_TABLE_LOG2))));
+    const int megabytes = spinValue(name, number, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
+    if (resizeTablesForMegabytes(megabytes) < 0) {
+      char text[96];
+      snprintf(text, sizeof text, "%d MB cannot be allocated, the table stays at %d MB", megabytes,
+               transpositionTable.bits > 0 ? tableMegabytes(transpositionTable.bits) : 0);
+      printInfoString("Hash", text);
+    }
+  } else if (sameWord(name, "Move Overhead") && numeric) {
+    timeControl.marginMs.store(spinValue(name, number, 0, MAX_MOVE_OVERHEAD_MS));
   } else if (sameWord(name, "Threads") && numeric) {
-    setSearchThreads(clampToInt(number, 1, MAX_SEARCH_THREADS));
+    setSearchThreads(spinValue(name, number, 1, MAX_SEARCH_THREADS));
   } else if (sameWord(name, "Clear Hash")) {
     clearTranspositionTable();
-  } else if (sameWord(name, "Ponder")) {
+  } else if (sameWord(name, "Ponder") && check) {
     // The front end decides when to ponder (go ponder); nothing to set.
-  } else if (sameWord(name, "OwnBook")) {
-    bookDisabled = sameWord(text, "false") ? 1 : 0;
+  } else if (sameWord(name, "OwnBook") && check) {
+    bookDisabled = on ? 0 : 1;
   } else if (sameWord(name, "BookFile")) {
     if (!takeBookPath(text)) printInfoString("option value too long", name);
   } else if (sameWord(name, "GaviotaTbPath")) {
     takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
     initConfiguredTablebases();
   } else if (sameWord(name, "GaviotaTbCache") && numeric) {
-    tablebaseCacheBytes = int32_t(clampToInt(number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
+    tablebaseCacheBytes = int32_t(spinValue(name, number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
     initConfiguredTablebases();
   } else if (sameWord(name, "Search") && setSearchStyle(text)) {
     // Taken by the next search.
@@ -308,22 +385,26 @@ void doSetOption(const char* args) {
       printInfoString("network file refused, the network in use stays", detail);
     }
   } else if (sameWord(name, "MultiPV") && numeric) {
-    setSearchLines(clampToInt(number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
+    setSearchLines(spinValue(name, number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
   } else if (sameWord(name, "UCI_Elo") && numeric) {
-    setStrengthElo(clampToInt(number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
-  } else if (sameWord(name, "UCI_LimitStrength") && (sameWord(text, "true") || sameWord(text, "false"))) {
-    setStrengthLimited(sameWord(text, "true"));
-  } else if (sameWord(name, "Draw Value") && numeric) {
-    engineState.drawScore.store(clampToInt(number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
-  } else if (sameWord(name, "Log") && (sameWord(text, "true") || sameWord(text, "false"))) {
-    setLogEnabled(sameWord(text, "true"));
+    setStrengthElo(spinValue(name, number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
+  } else if (sameWord(name, "UCI_LimitStrength") && check) {
+    setStrengthLimited(on);
+  } else if (sameWord(name, "UCI_AnalyseMode") && check) {
+    uciSearch.analyseMode = on ? 1 : 0;
+  } else if ((sameWord(name, "Draw Score") || sameWord(name, "Draw Value")) && numeric) {
+    // Draw Value, the option's former name, still sets it.
+    engineState.drawScore.store(spinValue(name, number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
+  } else if (sameWord(name, "Log") && check) {
+    setLogEnabled(on);
   } else {
     printInfoString("unknown option or value", name);
   }
 }
 
 // Replays "startpos|fen F [moves ...]" on the game; false, with the game half set, on a fault.
-bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize) {
+// The moves from `logFrom` on (counted in plies) are written to the log; -1 logs none.
+bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize, int logFrom = -1) {
   const char* p = args;
   char tok[TOKEN_SIZE];
   if (!nextToken(p, tok, sizeof tok)) {
@@ -355,15 +436,31 @@ bool replayPosition(Game& game, const char* args, char* fault, size_t faultSize)
     snprintf(fault, faultSize, "startpos or fen expected: %s", tok);
     return false;
   }
-  while (nextToken(p, tok, sizeof tok)) {
+  for (int ply = 0; nextToken(p, tok, sizeof tok); ++ply) {
     const Move move = parseCoordinateMove(tok, game.sideToMove);
+    const Move legal = move == 0 ? 0 : legalGameMove(game, move);
+    if (logFrom >= 0 && ply >= logFrom && legal != 0) {
+      const bool own = moveCode(legal) == moveCode(uciLog.played);
+      logMove(game, legal, own ? uciLog.annotation : nullptr);
+      uciLog.plies = ply + 1;
+    }
     const int r = move == 0 ? GAME_NO_MATCH : makeGameMove(game, move);
     if (r < 0 || r == GAME_PROMOTE) {
       snprintf(fault, faultSize, "illegal move: %s", tok);
       return false;
     }
+    if (logFrom >= 0 && ply >= logFrom) uciLog.result = gameEndText(game, r);
   }
   return true;
+}
+
+// The moves of a position command ("... moves m1 m2 ...").
+int positionMoves(const char* normal) {
+  const char* moves = strstr(normal, " moves");
+  int n = 0;
+  for (const char* p = moves ? moves + strlen(" moves") : ""; *p; ++p)
+    if (*p == ' ' && p[1] != '\0') ++n;
+  return n;
 }
 
 // position: the game as the front end sends it. A line that continues the last one is the
@@ -377,7 +474,20 @@ void doPosition(Game& game, const char* line) {
                          (normal[lastLength] == '\0' || normal[lastLength] == ' ');
   const int phase = game.position.phase, misses = bookMissesLeft;
   char fault[TOKEN_SIZE + 64];
-  const bool accepted = replayPosition(game, normal + strlen("position"), fault, sizeof fault);
+  // The log: a game that goes on writes its new moves; any other position starts a new game.
+  if (!continues) closeLoggedGame();
+  const int logFrom = continues && uciLog.plies >= 0 ? uciLog.plies : 0;
+  const bool accepted = replayPosition(game, normal + strlen("position"), fault, sizeof fault, -1);
+  if (accepted) {
+    if (uciLog.plies < 0) {
+      logNewGame();
+      uciLog.plies = 0;
+    }
+    if (positionMoves(normal) > logFrom) {
+      // Replayed once more to write the new moves from the positions they were made in.
+      replayPosition(game, normal + strlen("position"), fault, sizeof fault, logFrom);
+    }
+  }
   if (!accepted) {
     printInfoString("position refused", fault);
     // The last position replays as it did before; without one the game starts afresh.
@@ -407,6 +517,24 @@ struct GoLimits {
   const char* searchMoves = nullptr;  // the moves after searchmoves, in the line
 };
 
+// A go field's number: the next word when it reads whole as one (and is then stepped past);
+// otherwise the field is ignored, said in an info string, and the word keeps its own meaning.
+bool readGoNumber(const char*& p, const char* field, int64_t* value) {
+  const char* q = p;
+  char number[TOKEN_SIZE];
+  int64_t n = 0;
+  if (nextToken(q, number, sizeof number)) {
+    const int used = readLargeInt(number, &n);
+    if (used > 0 && number[used] == '\0') {
+      *value = n;
+      p = q;
+      return true;
+    }
+  }
+  printInfoString("go field without its number, ignored", field);
+  return false;
+}
+
 GoLimits parseGo(const char* args) {
   GoLimits g;
   const char* p = args;
@@ -422,11 +550,8 @@ GoLimits parseGo(const char* args) {
     if (sameWord(tok, "infinite")) g.infinite = true;
     else if (sameWord(tok, "ponder")) g.ponder = true;
     else if (sameWord(tok, "searchmoves")) g.searchMoves = p;
-    for (const Field& f : fields) {
-      if (!sameWord(tok, f.word)) continue;
-      char number[TOKEN_SIZE];
-      if (nextToken(p, number, sizeof number)) readLargeInt(number, f.value);
-    }
+    for (const Field& f : fields)
+      if (sameWord(tok, f.word)) readGoNumber(p, f.word, f.value);
   }
   return g;
 }
@@ -445,10 +570,11 @@ void applyGoLimits(const GoLimits& g, int side) {
   timeControl.incrementMs.store(clampToInt(g.increment[side], 0, MAX_INCREMENT_MS));
   timeControl.movesToGo.store(toGo);
   timeControl.movesPerControl.store(toGo);
-  timeControl.baseSeconds.store(clampToInt(clock / 1000, 0, MAX_BASE_SECONDS));
+  timeControl.baseMs.store(clock / 1000 * 1000 < MAX_BASE_MS ? clock / 1000 * 1000 : MAX_BASE_MS);
   timeControl.depthLimit.store(clampToInt(g.depth, 0, MAX_GO_DEPTH));
   timeControl.nodeLimit.store(uint64_t(g.nodes > 0 ? g.nodes : 0));
   uciSearch.timed = hasClock || moveTime > 0;
+  uciSearch.clocked = hasClock;
 }
 
 void doGo(Game& game, const char* args) {
@@ -462,8 +588,12 @@ void doGo(Game& game, const char* args) {
   engineState.analyzeMode.store(g.infinite ? 1 : 0);
   allocateTime(game);
   // go mate searches without the book, within whatever limits came with it, and answers once
-  // an iteration proves a mate.
-  if (g.mate > 0) engineState.analyzeMode.store(1);
+  // an iteration proves a mate; UCI_AnalyseMode searches so too, at full strength.
+  if (g.mate > 0 || uciSearch.analyseMode) engineState.analyzeMode.store(1);
+  // The book answers a game's move on the clock only: never an analysis (depth, nodes, movetime,
+  // mate, infinite) nor the predicted position of go ponder.
+  const bool gameMove = uciSearch.clocked && g.depth == 0 && g.nodes == 0 && g.moveTime == 0 && g.mate == 0;
+  game.bookOff = gameMove && !g.ponder && !g.infinite && !uciSearch.analyseMode ? 0 : 1;
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;
@@ -494,15 +624,15 @@ void doPonderHit(Game& game) {
   uciSearch.holdAnswer.store(0);
 }
 
-// d: the game's position as its key (board, side, castling, en passant), for a user's check.
+// d: the game's position as a complete FEN, for a user's check (clients read it back).
 // A search may run: the game is read under its mutex.
 void printPositionKey(const Game& game) {
-  char key[POSITION_KEY_SIZE];
+  char fen[GAME_FEN_SIZE];
   {
     MutexLock lock(gameMutex);
-    makePositionKey(game, key, sizeof key);
+    makeGameFen(game, fen, sizeof fen);
   }
-  printInfoString("position", key);
+  printInfoString("position", fen);
 }
 
 bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
@@ -519,11 +649,13 @@ bool dispatchUciLine(Game& game, const char* line, const char* engineName) {
   else if (sameWord(word, "d")) printPositionKey(game);
   else if (sameWord(word, "ucinewgame")) {
     stopUciSearch();
+    closeLoggedGame();
     newGame(game);
     listGameMoves(game);
     lastPosition[0] = '\0';
   } else if (sameWord(word, "quit")) {
     stopUciSearch();
+    closeLoggedGame();
     return false;
   } else if (sameWord(word, "debug")) {
     char mode[TOKEN_SIZE] = "";
@@ -546,22 +678,26 @@ void tellBookNotice(const char* text) {
 
 int runUciLoop(Game& game, const char* engineName) {
   setBookNotice(tellBookNotice);
+  timeControl.marginMs.store(DEFAULT_MOVE_OVERHEAD_MS);
   // The search's lines in UCI form, and always: UCI has no switch for them.
   setThinkingPrinter(printUciThinking);
+  setRootMovePrinter(printUciRootMove);
   engineState.postThinking.store(1);
   doUci(engineName);
   static char line[UCI_LINE_SIZE];
   while (true) {
     const int n = readInputLine(line, sizeof line);
-    if (n < 0) break;
-    // A line that fills the buffer was cut: acting on a cut game would play the wrong position.
-    if (n == UCI_LINE_SIZE - 1) {
-      printInfoString("line too long, ignored", "");
+    // A line too long for the buffer is refused whole: acting on a cut game would play the
+    // wrong position.
+    if (n == INPUT_LINE_TOO_LONG) {
+      refuseLongLine(true);
       continue;
     }
+    if (n < 0) break;
     if (!dispatchUciLine(game, line, engineName)) break;
   }
   stopUciSearch();
+  closeLoggedGame();
   closeLog();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "game/log.h"
 #include "game/thinking.h"
 #include "protocol/configuration.h"
+#include "protocol/input_line.h"
 #include "search/root_moves.h"
 #include "search/search_style.h"
 #include "search/strength.h"
@@ -176,13 +177,15 @@ void doXboardOption(const char* args) {
   for (const XboardOption& o : xboardOptions) {
     if (strlen(o.name) != n || strncasecmp(o.name, args, n) != 0) continue;
     refusal = nullptr;
+    char shown[INPUT_LINE_SIZE];
     if (!equals || !o.set(equals + 1)) {
-      if (refusal) printf("Error (bad option value: %s): option %s\n", refusal, args);
-      else printf("Error (bad option value): option %s\n", args);
+      if (refusal) printf("Error (bad option value: %s): option %s\n", refusal, printableText(args, shown, sizeof shown));
+      else printf("Error (bad option value): option %s\n", printableText(args, shown, sizeof shown));
     }
     fflush(stdout);
     return;
   }
-  printf("Error (unknown option): option %s\n", args);
+  char shown[INPUT_LINE_SIZE];
+  printf("Error (unknown option): option %s\n", printableText(args, shown, sizeof shown));
   fflush(stdout);
 }

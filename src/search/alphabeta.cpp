@@ -327,6 +327,7 @@ int searchNode(SearchThread& t, Move move, int flags, int depth, int alpha, int 
       fillTablebasePieces(t.tablebase, t.board.pieceSquare, t.board.pieceKind);
       const int m = probeTablebase(t.tablebase, Side, -1);
       if (m != TB_NO_VALUE) {
+        searchDisplay.tablebaseHits.fetch_add(1, std::memory_order_relaxed);
         result = tablebaseResult(m, p, drawFor<Side>(t.state));
         storeEntry(entry, lock, result, 0, BOUND_EXACT, depth / PLY, p);
         goto leave;

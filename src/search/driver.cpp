@@ -23,6 +23,8 @@ namespace {
 
 BookProbe bookProbe = nullptr;              // set at start-up, read by the search thread
 ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the search thread
+RootMovePrinter rootMovePrinter = nullptr;  // set at start-up, read by the search thread
+constexpr uint32_t ROOT_MOVE_REPORT_MS = 1000;  // root moves are reported from this time on
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
@@ -30,15 +32,19 @@ constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line sh
 // thread's state record's parts locally.
 SearchDisplay& display = searchDisplay;
 
-int listLength(const Move* list) {
+// Legal entries of a root list from index `from` on: what the status line counts.
+int legalEntries(const Move* list, int from) {
   int n = 0;
-  while (list[n] != 0) ++n;
+  for (const Move* e = list + from; *e != 0; ++e)
+    if (!isIllegalEntry(*e)) ++n;
   return n;
 }
 
 unsigned centisecondsSinceStart() { return elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10; }
 
-void thinkingLine(int depth, int score) { printThinking(depth, score, centisecondsSinceStart(), 0); }
+void thinkingLine(int depth, int score, int bound = 0) {
+  printThinking(depth, score, centisecondsSinceStart(), 0, 0, bound);
+}
 
 // An iteration that lost at most this much against the last one may end the search.
 constexpr int SCORE_DROP_TOLERATED = 132;
@@ -75,12 +81,12 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
   const int side = run.side, d = run.d, window = run.window, previousScore = run.previousScore;
   Move* const rootMoves = run.rootMoves;
   Position& position = *run.position;
-  const int length = listLength(rootMoves);
   // First move.
   const Move m = moveCode(rootMoves[first]);
-  const uint32_t t0 = clockMs();
+  reportRootMove(d, rootMoves, first);
+  const int64_t t0 = searchClockReading(t.state);
   int s = -searchRootMove(t, side, m, PV_FLAG, d - 1, -beta, -alpha, position);
-  stats.firstMoveTime = elapsedSince(t0);
+  stats.firstMoveTime = searchClockReading(t.state) - t0;
   if (s <= alpha || s >= beta) storePVInTable(side, position);
   if (t.state.selective) {
     // The window widens step by step on the side that failed, to the full range at a mate.
@@ -114,7 +120,8 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
       if (isIllegalEntry(rootMoves[i])) continue;
       const Move mi = moveCode(rootMoves[i]);
       display.currentRootMove.store(int(mi), std::memory_order_relaxed);
-      display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
+      display.rootMovesLeft.store(legalEntries(rootMoves, i + 1), std::memory_order_relaxed);
+      reportRootMove(d, rootMoves, i);
       const int best = run.iterationBest;
       const int v = -searchRootMove(t, side, mi, 0, d - 1, -best - 1, -best, position);
       if (v > best) {
@@ -124,7 +131,8 @@ __attribute__((noinline)) void searchIterationMoves(SearchThread& t) {
         storePVInTable(side, position);
         stats.changes += 1;
         stats.totalChanges += 1;
-        thinkingLine(d, v);
+        // The null window proved only that the move beats the best: its score is a lower bound.
+        thinkingLine(d, v, SCORE_IS_LOWER_BOUND);
         const int top = isMateScore(best) ? SCORE_INFINITE : best + window;
         int s2 = -searchRootMove(t, side, mi, PV_FLAG, d - 1, -top, -best, position);
         if (s2 >= top) {
@@ -178,14 +186,13 @@ bool runIteration(SearchThread& t) {
   resetRootScores(rootMoves);
   const int first = firstLegalIndex(rootMoves);
   if (rootMoves[first] == 0) return false;
-  const int length = listLength(rootMoves);
   display.iterationDepth.store(d, std::memory_order_relaxed);
   position.searchPly = 0;
   t.state.maxExtensionPly = extensionPlyLimit(d);
   t.state.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
-  display.rootMoveCount.store(length, std::memory_order_relaxed);
-  display.rootMovesLeft.store(length - first - 1, std::memory_order_relaxed);
+  display.rootMoveCount.store(legalEntries(rootMoves, 0), std::memory_order_relaxed);
+  display.rootMovesLeft.store(legalEntries(rootMoves, first + 1), std::memory_order_relaxed);
   run.haveResult = 0;
 
   // A long jump out of the nodes lands here; the caller then sorts and decides.
@@ -275,9 +282,19 @@ int findEasyMove(SearchThread& t, int side, Move* list, Position& position) {
 
 namespace {
 
+// The score of an xboard thinking line: centipawns, or 100000 + N for a mate in N moves and
+// -100000 - N for being mated in N, as xboard and its clients read it.
+constexpr int XBOARD_MATE_SCORE = 100000;
+
+int xboardScore(int score) {
+  if (!isMateScore(score)) return score / 4;
+  const int plies = SCORE_MATE - (score > 0 ? score : -score);
+  return score > 0 ? XBOARD_MATE_SCORE + (plies + 1) / 2 : -XBOARD_MATE_SCORE - plies / 2;
+}
+
 void printXboardThinking(const ThinkingReport& r) {
   char line[PV_TEXT_SIZE + 64];
-  snprintf(line, sizeof line, "%d %3d %5u %7llu %s\n", r.depth, r.score / 4, r.centiseconds,
+  snprintf(line, sizeof line, "%d %3d %5u %7llu %s\n", r.depth, xboardScore(r.score), r.centiseconds,
            static_cast<unsigned long long>(r.nodes), r.pv);
   // One write per line, so that the command loop's replies never land inside it.
   fputs(line, stdout);
@@ -287,20 +304,52 @@ void printXboardThinking(const ThinkingReport& r) {
 }  // namespace
 
 void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
+void setRootMovePrinter(RootMovePrinter printer) { rootMovePrinter = printer; }
 
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber) {
+namespace {
+
+void printReport(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber, int bound,
+                 const char* pv) {
+  ThinkingReport report{depth,
+                        mainSearch.state.selDepth,
+                        score,
+                        centiseconds,
+                        elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
+                        searchedNodes() - startNodes,
+                        pv,
+                        lineNumber};
+  report.bound = bound;
+  report.hashfull = tableUsePermille();
+  report.tablebaseHits = display.tablebaseHits.load(std::memory_order_relaxed);
+  (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
+}
+
+}  // namespace
+
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber, int bound) {
   if (!engineState.postThinking.load(std::memory_order_relaxed)) return;
   char pv[PV_TEXT_SIZE];
   pvText(pv, sizeof pv, mainSearch.state.predictedMove);
-  const ThinkingReport report{depth,
-                              mainSearch.state.selDepth,
-                              score,
-                              centiseconds,
-                              elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)),
-                              searchedNodes() - startNodes,
-                              pv,
-                              lineNumber};
-  (thinkingPrinter ? thinkingPrinter : printXboardThinking)(report);
+  printReport(depth, score, centiseconds, startNodes, lineNumber, bound, pv);
+}
+
+void printLastThinking(int depth, int score, Move played) {
+  // A multi-line search's last lines are its last iteration's, each line once.
+  if (!engineState.postThinking.load(std::memory_order_relaxed) || multiLineSearch()) return;
+  char pv[PV_TEXT_SIZE], move[8];
+  pvText(pv, sizeof pv, mainSearch.state.predictedMove);
+  coordinateText(played, move);
+  const size_t n = strlen(move);
+  if (strncmp(pv, move, n) != 0 || (pv[n] != ' ' && pv[n] != '\0')) snprintf(pv, sizeof pv, "%s ", move);
+  printReport(depth, score, centisecondsSinceStart(), 0, 0, 0, pv);
+}
+
+void reportRootMove(int depth, const Move* list, int index) {
+  if (!rootMovePrinter) return;
+  if (elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) < ROOT_MOVE_REPORT_MS) return;
+  int number = 1;
+  for (int i = 0; i < index; ++i) number += isIllegalEntry(list[i]) ? 0 : 1;
+  rootMovePrinter(depth, moveCode(list[index]), number);
 }
 
 void printSearchStatus() {
@@ -327,6 +376,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   Position& position = *request.position;
   display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
   display.nodeCount.store(0, std::memory_order_relaxed);
+  display.tablebaseHits.store(0, std::memory_order_relaxed);
   forgetHelperNodes();
   display.searchStartTime.store(clockMs(), std::memory_order_relaxed);
   ensurePVChains(t.pv);
@@ -338,7 +388,6 @@ SearchOutcome searchPosition(const SearchRequest& request) {
 
   // Opening book; a ponder search's root lies past the game's position, so it never asks.
   if (!chosen && bookProbe && request.predictedMove == 0 && bookProbe(rootMoves)) {
-    const int length = listLength(rootMoves);
     display.bestScore.store(SCORE_BOOK, std::memory_order_relaxed);
     display.currentRootMove.store(int(moveCode(rootMoves[0])), std::memory_order_relaxed);
     display.nodeCount.store(1, std::memory_order_relaxed);
@@ -348,9 +397,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
     memcpy(publishedPV, currentPV, sizeof publishedPV);
     unlockMutex(pvMutex);
     printThinking(2, 0, BOOK_LINE_CENTISECONDS, 1);
-    display.rootMoveCount.store(length, std::memory_order_relaxed);
+    display.rootMoveCount.store(legalEntries(rootMoves, 0), std::memory_order_relaxed);
     display.iterationDepth.store(0, std::memory_order_relaxed);
-    display.rootMovesLeft.store(length - 1, std::memory_order_relaxed);
+    display.rootMovesLeft.store(legalEntries(rootMoves, 1), std::memory_order_relaxed);
     return SearchOutcome{BOOK_MOVE_SCORE, request.depthLimit, true, position.phase};
   }
 
@@ -360,10 +409,13 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const LevelPlan level = currentLevelPlan(engineState.analyzeMode.load() != 0 || request.predictedMove != 0);
   const uint64_t nodeLimit = levelNodeLimit(level, request.nodeLimit);
   const int startDepth = level.active ? 1 : request.startDepth;
+  t.state.nodesPerSecond = request.nodesPerSecond;
   setTimeLimits(t.state, request.softLimit, request.hardLimit);
   t.state.awaitingFirstMove = startDepth <= 1;
   t.state.nodeLimit = nodeLimit;
-  t.state.pollMask = (nodeLimit != 0 ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
+  // A node-counted clock is polled as finely as a node limit, so that it stops near its budget.
+  const bool countsNodes = nodeLimit != 0 || request.nodesPerSecond != 0;
+  t.state.pollMask = (countsNodes ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
   if (fresh) startFreshOrdering(t.ordering);
   t.state.rootSide = side;

@@ -27,6 +27,7 @@ struct SearchRequest {
   Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
   uint64_t nodeLimit = 0;        // the search stops once it has visited this many nodes, 0 none
   const RootChoice* rootChoice = nullptr;  // the moves the user chose at this root, null for all
+  uint64_t nodesPerSecond = 0;   // the limits count nodes searched over this rate, 0 real time
 };
 
 // The score a book move carries in the search result word.
@@ -74,13 +75,29 @@ struct ThinkingReport {
   uint64_t nodes;
   const char* pv;  // the published variation, moves and blanks (after a ponder search's predicted move)
   int lineNumber;  // 1 for the best line of a multi-line search, 2 for the next...; 0 in a single-line one
+  int bound = 0;   // SCORE_IS_LOWER_BOUND when a null-window search only proved the score, 0 exact
+  int hashfull = 0;         // permille of the table written by this search
+  uint64_t tablebaseHits = 0;  // tablebase probes that found the position
 };
+constexpr int SCORE_IS_LOWER_BOUND = 1;
 // Writes a thinking line on standard output in one write; the default prints the xboard form.
 using ThinkingPrinter = void (*)(const ThinkingReport& report);
 // Set by the front end before any search; null restores the xboard form.
 void setThinkingPrinter(ThinkingPrinter printer);
 // "%d %3d %5u %7llu " and the published variation (after the predicted move of
 // a ponder search), when posting is on; another front end's form once one is set.
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber = 0);
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber = 0,
+                   int bound = 0);
+// The closing line of a single-line search that played `played` at `depth` with `score`: the
+// published variation when it starts with the move played, else the move alone. A multi-line
+// search closes with its last iteration's lines and prints nothing more.
+void printLastThinking(int depth, int score, Move played);
+// Another front end's report of the root move being searched, its number among the legal root
+// moves counted from 1; null (the default) reports nothing. Set before any search.
+using RootMovePrinter = void (*)(int depth, Move move, int number);
+void setRootMovePrinter(RootMovePrinter printer);
+// Reports the root move about to be searched, once the search has run a second (GUIs show it
+// then); `list` is the root list, `index` the move's place in it.
+void reportRootMove(int depth, const Move* list, int index);
 // "stat01: ..." for the status request.
 void printSearchStatus();

@@ -5,6 +5,7 @@
 #include "board/engine_state.h"
 #include "platform/clock.h"
 #include "search/alphabeta.h"
+#include "search/driver.h"
 #include "search/pv.h"
 #include "search/search_thread.h"
 
@@ -140,8 +141,6 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
   const int side = run.side, d = run.d, first = run.first;
   Move* const rootMoves = run.rootMoves;
   const Position& position = *run.position;
-  int length = 0;
-  while (rootMoves[length] != 0) ++length;
   t.count = 0;
   for (int i = first; rootMoves[i] != 0; ++i) {
     if (isIllegalEntry(rootMoves[i])) continue;
@@ -150,8 +149,11 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
     if (engineState.stopRequest.load()) return;
     const Move m = moveCode(rootMoves[i]);
     display.currentRootMove.store(int(m), std::memory_order_relaxed);
-    display.rootMovesLeft.store(length - i - 1, std::memory_order_relaxed);
-    const uint32_t t0 = clockMs();
+    int left = 0;  // legal moves after this one, as the status line counts them
+    for (const Move* e = rootMoves + i + 1; *e != 0; ++e) left += isIllegalEntry(*e) ? 0 : 1;
+    display.rootMovesLeft.store(left, std::memory_order_relaxed);
+    reportRootMove(d, rootMoves, i);
+    const int64_t t0 = searchClockReading(thread.state);
     int s;
     if (t.count < t.wanted) {
       s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
@@ -162,7 +164,7 @@ void searchLinesIteration(SearchThread& thread, const LineSearchCalls& calls) {
       if (s <= last) continue;
       s = -calls.searchMove(thread, side, m, PV_FLAG, d - 1, -SCORE_INFINITE, SCORE_INFINITE, position);
     }
-    if (i == first) stats.firstMoveTime = elapsedSince(t0);
+    if (i == first) stats.firstMoveTime = searchClockReading(thread.state) - t0;
     rootMoves[i] = withScore(rootMoves[i], s);
     const int place = insertLine(thread.pv, s);
     if (place >= 0) storeLineInTable(side, position, t.line[place]);

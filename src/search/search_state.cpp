@@ -18,6 +18,11 @@ LimitRequest limitRequest;
 
 std::atomic<int> helpersStop{0};
 
+int64_t searchClockReading(const SearchState& state) {
+  if (state.nodesPerSecond == 0) return clockMs();
+  return int64_t(searchedNodes() * 1000 / state.nodesPerSecond);
+}
+
 void pollClock(SearchState& state) {
   // A helper leaves the clock to the main thread and only looks whether to stop.
   if (state.helper) {
@@ -27,7 +32,9 @@ void pollClock(SearchState& state) {
   if (limitRequest.pending.load(std::memory_order_relaxed) && limitRequest.pending.exchange(0))
     setTimeLimits(state, limitRequest.soft.load(), limitRequest.hard.load());
   if (state.nodeLimit != 0 && searchedNodes() >= state.nodeLimit) engineState.stopRequest.store(1);
-  const int64_t elapsed = elapsedSince(state.limitOrigin);
+  const int64_t elapsed = state.nodesPerSecond != 0
+                              ? int64_t((searchedNodes() - state.limitOriginNodes) * 1000 / state.nodesPerSecond)
+                              : int64_t(elapsedSince(state.limitOrigin));
   if (elapsed >= state.softLimit) state.softTimeUp = 1;
   if (elapsed >= state.hardLimit && !state.awaitingFirstMove) engineState.stopRequest.store(1);
 }
@@ -38,6 +45,7 @@ void setTimeLimits(SearchState& state, int64_t soft, int64_t hard) {
   state.softLimit = soft;
   state.hardLimit = hard;
   state.limitOrigin = clockMs();
+  state.limitOriginNodes = searchedNodes();
 }
 
 void requestTimeLimits(int64_t soft, int64_t hard) {

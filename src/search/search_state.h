@@ -27,6 +27,7 @@ struct SearchDisplay {
   std::atomic<int> rootMovesLeft{0};
   std::atomic<uint32_t> searchStartTime{0};  // clock reading at the start of the search
   std::atomic<int> boardMismatchCount{0};    // SearchBoard differences after root calls (internal error 333)
+  std::atomic<uint64_t> tablebaseHits{0};    // tablebase probes of this search that found the position, all threads
 };
 extern SearchDisplay searchDisplay;
 
@@ -59,6 +60,10 @@ struct SearchState {
   int maxIterations = 40;
   int64_t softLimit = 0, hardLimit = 0;  // milliseconds from limitOrigin
   uint32_t limitOrigin = 0;              // clock reading when the limits were set
+  // Nodes per second of a node-counted clock (xboard NPS): the limits are then counted in
+  // nodes searched since limitOriginNodes over the rate, never in real time; 0 real time.
+  uint64_t nodesPerSecond = 0;
+  uint64_t limitOriginNodes = 0;
   int softTimeUp = 0;
   // A fresh search keeps on past the hard limit until the first root move of its first
   // iteration is searched, so a clock spent before it starts still gets a searched move.
@@ -78,6 +83,10 @@ struct SearchState {
   IterationStats stats{};
   SearchRun run{};
 };
+
+// A reading of the search's clock in milliseconds: the real clock, or with a node rate the
+// nodes searched over the rate. Differences of two readings are durations.
+int64_t searchClockReading(const SearchState& state);
 
 // Reads the clock (the main search) or the helpers' stop (a helper) for the thread whose
 // state this is; leaves the nodes by the state's long jump when a helper is to stop.

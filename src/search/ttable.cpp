@@ -16,7 +16,38 @@ uint64_t tableBytes(int n) {
   return (uint64_t(sizeof(HashEntry)) << n) + (uint64_t(sizeof(PawnCacheEntry)) << n) / PAWN_ENTRY_SHARE;
 }
 
+// Smallest table a memory setting gives: 1 MB holds 2^15 entries with their pawn cache.
+constexpr int MIN_SIZED_TABLE_LOG2 = 13;
+
+// The table and pawn cache of exactly 2^n entries, none held before; false (none held) on failure.
+bool allocateExactly(int n) {
+  void* memory = malloc(sizeof(HashEntry) << n);
+  if (!memory) return false;
+  transpositionTable.entry = static_cast<HashEntry*>(memory);
+  transpositionTable.mask = uint32_t((uint64_t(1) << n) - 1);
+  transpositionTable.bits = n;
+  if (!allocatePawnCache(uint32_t((uint64_t(1) << n) / PAWN_ENTRY_SHARE))) {
+    releaseTables();
+    return false;
+  }
+  clearTranspositionTable();
+  return true;
+}
+
 }  // namespace
+
+int resizeTablesForMegabytes(int megabytes) {
+  if (megabytes < MIN_HASH_MEGABYTES) megabytes = MIN_HASH_MEGABYTES;
+  if (megabytes > MAX_HASH_MEGABYTES) megabytes = MAX_HASH_MEGABYTES;
+  int n = hashLog2ForMegabytes(megabytes);
+  if (n < MIN_SIZED_TABLE_LOG2) n = MIN_SIZED_TABLE_LOG2;
+  const int old = transpositionTable.bits;
+  // The old table goes first, so that the two never take memory together.
+  releaseTables();
+  if (allocateExactly(n)) return n;
+  if (old > 0) allocateExactly(old);
+  return -1;
+}
 
 int allocateTables(int n) {
   releaseTables();
@@ -86,4 +117,16 @@ void storeMoveOnly(HashEntry& slot, uint64_t lock, uint32_t move) {
   e.age = tableAge;
   sealEntry(e, lock);
   saveEntry(slot, e);
+}
+
+int tableUsePermille() {
+  const TranspositionTable& t = transpositionTable;
+  if (!t.entry) return 0;
+  const uint32_t sample = t.mask + 1 < 1000 ? t.mask + 1 : 1000;
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < sample; ++i) {
+    const HashEntry e = loadEntry(t.entry[i]);
+    if (entryBound(e) != BOUND_EMPTY && e.age == tableAge) ++used;
+  }
+  return int(used * 1000 / sample);
 }

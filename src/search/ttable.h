@@ -47,6 +47,15 @@ int allocateTables(int n);
 // Largest log2 entry count whose table and pawn cache fit in `megabytes` (a front end's
 // memory setting); allocateTables then applies its own floor and cap.
 int hashLog2ForMegabytes(int megabytes);
+// A front end's memory setting (UCI Hash, xboard memory): 1 to MAX_HASH_MEGABYTES, each size
+// honoured with the largest power of two of entries whose table and pawn cache fit in it.
+constexpr int MIN_HASH_MEGABYTES = 1;
+constexpr int MAX_HASH_MEGABYTES = 16384;
+// Replaces the table and the pawn cache by those that fit in `megabytes` (brought into the range
+// above); returns the log2 of the entries, or -1 when they cannot be allocated: the table is then
+// allocated again at its old size (cleared), or left out when even that fails (the next search
+// allocates the default).
+int resizeTablesForMegabytes(int megabytes);
 // Megabytes that the table of 2^n entries and its pawn cache take, rounded up: the memory
 // setting that gives exactly that table.
 int tableMegabytes(int n);
@@ -59,6 +68,9 @@ void releaseTables();
 void clearTranspositionTable();
 // Advances the generation: 1, 2, ..., 255, 1, ...
 void nextAge();
+// Permille of the table's first thousand entries written at the current age (UCI's hashfull);
+// 0 without a table.
+int tableUsePermille();
 
 inline int entryBound(const HashEntry& e) { return e.boundDepth & 7; }
 inline int entryDepth(const HashEntry& e) { return (e.boundDepth >> 3) | (e.depthPly & 1) << 5; }

@@ -141,3 +141,22 @@ TEST(BookGame, TenMissesStopTheProbesUntilANewGame) {
   EXPECT_EQ(again.move, "d3d4");
   EXPECT_TRUE(hasBookLine(again));
 }
+
+// Learning writes only into a book in the working directory or the user's folder: a book named
+// by its path elsewhere (as the installed one is) is played from but never written.
+TEST(BookGame, NoLearningIntoABookOutsideTheWorkingDirectoryAndTheUsersFolder) {
+  const std::string elsewhere = makeTempDir(), dir = makeTempDir();
+  writeBookFile(elsewhere, {entryFor(START_KEY, {{0, 0, mv("e2e4")}})});
+  const std::string path = elsewhere + "/" + BOOK_FILE_NAME, before = readFile(path);
+  {
+    EngineSession s(dir, {"-b" + path});
+    ASSERT_TRUE(s.started);
+    s.say({"xboard", "protover 2", "new", "easy", "sd 2", "level 40 5 0", "time 30000", "otim 30000"});
+    EXPECT_EQ(go(s).move, "e2e4");
+    s.say({"result 1-0 {White mates}"});
+    EXPECT_NE(engineFile(s.e, "quillon.log").find("no learning for this run"), std::string::npos);
+  }
+  EXPECT_EQ(readFile(path), before);
+  removeTempDir(elsewhere);
+  removeTempDir(dir);
+}

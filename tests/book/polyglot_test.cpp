@@ -265,9 +265,10 @@ TEST_F(PolyglotTest, BadFilesAreToldOnceAndNeverPlayed) {
     if (!c.bytes.empty() || name == "empty.bin") dir.write(name, c.bytes);
     notices.clear();
     ASSERT_TRUE(setPlayBookPath(c.name));
+    // Checked when named, before any search asks it.
+    ASSERT_FALSE(notices.empty()) << name;
     Game& game = testGame();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(bookAnswer(game), 0u) << name;
-    ASSERT_FALSE(notices.empty()) << name;
     for (const std::string& n : notices) EXPECT_NE(n.find(c.name), std::string::npos) << n;
     const size_t told = notices.size();
     EXPECT_EQ(bookAnswer(game), 0u);
@@ -282,6 +283,38 @@ TEST_F(PolyglotTest, BadFilesAreToldOnceAndNeverPlayed) {
   dir.write("mixed.bin", entryBytes(key, bookMove("e2", "e5"), 500) + entryBytes(key, bookMove("d2", "d4"), 1));
   ASSERT_TRUE(setPlayBookPath("mixed.bin"));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(bookAnswer(testGame()), listedMove(testGame(), "d2d4"));
+}
+
+// A large book is checked by a bounded read: its first entries and a sample spread over the
+// rest. A disorder among them refuses it; elsewhere the binary search still keeps within it.
+TEST_F(PolyglotTest, ALargeBookIsCheckedByASample) {
+  constexpr uint64_t ENTRIES = 300000;  // 4.8 MB
+  std::string sorted;
+  sorted.reserve(ENTRIES * POLYGLOT_ENTRY_SIZE);
+  for (uint64_t i = 0; i < ENTRIES; ++i) sorted += entryBytes((i + 1) << 20, bookMove("e2", "e4"), 1);
+  dir.write("large.bin", sorted);
+  // The last entry's key below the one before it.
+  std::string lastLow = sorted;
+  lastLow.replace(lastLow.size() - POLYGLOT_ENTRY_SIZE, POLYGLOT_ENTRY_SIZE, entryBytes(1, bookMove("e2", "e4"), 1));
+  dir.write("lastlow.bin", lastLow);
+  // Two neighbours swapped between sampled entries: not seen, and harmless.
+  std::string swapped = sorted;
+  const size_t at = 1001 * POLYGLOT_ENTRY_SIZE;
+  swapped.replace(at, 2 * POLYGLOT_ENTRY_SIZE, sorted.substr(at + POLYGLOT_ENTRY_SIZE, POLYGLOT_ENTRY_SIZE) +
+                                                 sorted.substr(at, POLYGLOT_ENTRY_SIZE));
+  dir.write("swapped.bin", swapped);
+  const struct {
+    const char* name;
+    bool usable;
+  } cases[] = {{"large.bin", true}, {"lastlow.bin", false}, {"swapped.bin", true}};
+  for (const auto& c : cases) {
+    FILE* file = fopen(dir.file(c.name).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(polyglotFileFault(file) == nullptr, c.usable) << c.name;
+    PolyglotEntry entries[4];
+    EXPECT_EQ(findPolyglotEntries(file, 5000ull << 20, entries, 4), 1) << c.name;
+    fclose(file);
+  }
 }
 
 // Debian's gnuchess-book, when it is installed: a usable book with legal moves at the start.

@@ -14,13 +14,14 @@ namespace {
 struct TimeControlTest : ::testing::Test {
   void TearDown() override {
     timeControl.movesPerControl.store(6);
-    timeControl.baseSeconds.store(60);
+    timeControl.baseMs.store(60000);
     timeControl.incrementMs.store(0);
     timeControl.ownClockMs.store(0);
     timeControl.msPerMove.store(0);
     timeControl.movesToGo.store(0);
     timeControl.nodeLimit.store(0);
     timeControl.depthLimit.store(0);
+    timeControl.nodesPerSecond.store(0);
     engineState.analyzeMode.store(0);
   }
   // Sets a level from its text and a clock in centiseconds, then allocates at the given ply.
@@ -40,31 +41,35 @@ struct TimeControlTest : ::testing::Test {
 struct LevelCase {
   const char* text;
   bool ok;
-  int moves, baseSeconds, incrementMs;
+  int moves;
+  int64_t baseMs;
+  int incrementMs;
 };
 
 TEST_F(TimeControlTest, LevelTextIsReadWhole) {
   const LevelCase cases[] = {
-      {" 40 5 0", true, 40, 300, 0},
-      {" 0 2:30 5", true, 0, 150, 5000},
-      {" 0 0:02 0.02", true, 0, 2, 20},  // a fractional increment survives
-      {" 0 1 0.5", true, 0, 60, 500},
-      {" 40 0.5 0", true, 40, 30, 0},       // half a minute
-      {" 0 3 2.1239", true, 0, 180, 2123},  // digits below the millisecond are dropped
-      {" 40 4000000 0", true, 40, MAX_BASE_SECONDS, 0},
-      {" 40 99999999999:99999999999 99999999999", true, 40, MAX_BASE_SECONDS, MAX_INCREMENT_MS},
-      {" 0 5 -3", true, 0, 300, 0},  // no negative increment
+      {" 40 5 0", true, 40, 300000, 0},
+      {" 0 2:30 5", true, 0, 150000, 5000},
+      {" 0 0:02 0.02", true, 0, 2000, 20},  // a fractional increment survives
+      {" 0 1 0.5", true, 0, 60000, 500},
+      {" 40 0.5 0", true, 40, 30000, 0},       // half a minute
+      {" 0 0:30.5 0", true, 0, 30500, 0},      // and fractions of the seconds
+      {" 0 1:00.25 1", true, 0, 60250, 1000},
+      {" 0 3 2.1239", true, 0, 180000, 2123},  // digits below the millisecond are dropped
+      {" 40 4000000 0", true, 40, MAX_BASE_MS, 0},
+      {" 40 99999999999:99999999999 99999999999", true, 40, MAX_BASE_MS, MAX_INCREMENT_MS},
+      {" 0 5 -3", true, 0, 300000, 0},  // no negative increment
   };
   for (const LevelCase& c : cases) {
     EXPECT_EQ(parseLevel(c.text), c.ok) << c.text;
     EXPECT_EQ(timeControl.movesPerControl.load(), c.moves) << c.text;
-    EXPECT_EQ(timeControl.baseSeconds.load(), c.baseSeconds) << c.text;
+    EXPECT_EQ(timeControl.baseMs.load(), c.baseMs) << c.text;
     EXPECT_EQ(timeControl.incrementMs.load(), c.incrementMs) << c.text;
   }
   // Too few fields: an error, and the fields read keep their values.
   EXPECT_FALSE(parseLevel(" 30"));
   EXPECT_EQ(timeControl.movesPerControl.load(), 30);
-  EXPECT_EQ(timeControl.baseSeconds.load(), 300);
+  EXPECT_EQ(timeControl.baseMs.load(), 300000);
   EXPECT_FALSE(parseLevel(" 20 5:"));
   EXPECT_EQ(timeControl.movesPerControl.load(), 20);
 }
@@ -242,6 +247,39 @@ TEST_F(TimeControlTest, FixedTimeAndDepth) {
   // A fixed time the clock cannot pay is cut to what it can.
   allocate(" 40 5 0", 300);
   EXPECT_EQ(game.maxTime, 3000 - CLOCK_MARGIN_MS);
+}
+
+// NPS: the engine keeps its own clock in node time, started at the control's base, charged
+// with nodes over the rate after each move and credited with the increment and a new control.
+TEST_F(TimeControlTest, NodeRateKeepsTheClockInNodes) {
+  ASSERT_TRUE(parseLevel(" 0 0:10 0.1"));
+  timeControl.ownClockMs.store(4321);
+  for (const char* bad : {" 0", " -5", "", " x"}) {
+    EXPECT_FALSE(parseNodeRate(bad)) << bad;
+    EXPECT_EQ(timeControl.nodesPerSecond.load(), 0) << bad;
+    EXPECT_EQ(timeControl.ownClockMs.load(), 4321) << bad;
+  }
+  ASSERT_TRUE(parseNodeRate(" 50000"));
+  EXPECT_EQ(timeControl.ownClockMs.load(), 10000);  // 500,000 nodes
+  Game& game = testGame();
+  game.plyIndex = -1;
+  allocateTime(game);
+  EXPECT_EQ(game.nodesPerSecond, 50000u);
+  EXPECT_EQ(game.targetTime, 225 + 100);  // a fortieth above the reserve, plus the increment
+  chargeNodeClock(game.plyIndex, 20000);  // 400 ms charged, 100 ms credited
+  EXPECT_EQ(timeControl.ownClockMs.load(), 9700);
+  chargeNodeClock(1, 1000000000);  // a clock overspent stays a clock
+  EXPECT_EQ(timeControl.ownClockMs.load(), 1);
+  // Two moves a control: the second move of each control brings the next base.
+  ASSERT_TRUE(parseLevel(" 2 0:10 0"));
+  restartNodeClock();
+  chargeNodeClock(-1, 50000);
+  EXPECT_EQ(timeControl.ownClockMs.load(), 9000);
+  chargeNodeClock(1, 50000);
+  EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
+  clearNodeRate();
+  chargeNodeClock(3, 50000);  // the wall clock: TIME alone sets it
+  EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
 }
 
 // A front end that counts the moves to the control itself: its count replaces the ply's, and a

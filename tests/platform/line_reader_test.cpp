@@ -39,3 +39,20 @@ TEST(LineReader, WholeLinesOfAnyLengthKeepTheirLineFeed) {
   EXPECT_EQ(readWholeLine(file, line), LINE_END_OF_FILE);
   fclose(file);
 }
+
+// Refusing a long line: a line that fills the buffer exactly is read; one character more and
+// the whole line is refused, the next line read as it stands.
+TEST(LineReader, RefusedLongLinesAreDroppedWhole) {
+  FILE* file = fopen(filestest::writeTemp("refuse.txt", "1234567\n12345678\nok").c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  char buf[8];
+  EXPECT_EQ(readTextLine(file, buf, sizeof buf, LONG_LINE_REFUSE), 7);
+  EXPECT_STREQ(buf, "1234567");
+  EXPECT_EQ(readTextLine(file, buf, sizeof buf, LONG_LINE_REFUSE), LINE_TOO_LONG);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(readTextLine(file, buf, sizeof buf, LONG_LINE_REFUSE), 2);
+  EXPECT_STREQ(buf, "ok");
+  fclose(file);
+  char shown[8];
+  EXPECT_STREQ(printableText("a\x1b\xff\tb~c", shown, sizeof shown), "a???b~c");
+}

@@ -162,8 +162,8 @@ TEST(Analysis, UciGoMateFindsKnownMates) {
 
 namespace {
 
-// An xboard thinking line shows a mate score above this many centipawns.
-constexpr long MATE_CENTIPAWNS = 8000;
+// An xboard thinking line shows a mate in N moves as 100000 + N.
+constexpr long MATE_CENTIPAWNS = 100000;
 
 // An xboard session in force mode with thinking lines on.
 struct XboardSession : EngineSession {
@@ -196,6 +196,39 @@ struct XboardSession : EngineSession {
 };
 
 }  // namespace
+
+// Mate scores in xboard thinking lines: 100000 + N for a mate in N moves, -100000 - N for being
+// mated in N, in either search style; and new takes back an sd depth limit.
+TEST(Analysis, XboardMateScoresAndNewClearsTheDepthLimit) {
+  struct Case {
+    const char* fen;
+    long score;
+  };
+  const Case cases[] = {
+      {BACK_RANK_MATE, 100001},
+      {"k7/8/2K5/8/8/8/8/7Q w - - 0 1", 100002},
+      {"k7/8/1K6/8/8/8/8/7Q b - - 0 1", -100001},
+  };
+  for (const char* style : {"classic", "selective"}) {
+    for (const Case& c : cases) {
+      XboardSession s;
+      s.say({std::string("option Search=") + style});
+      const std::vector<Thinking> lines = s.analyse({std::string("setboard ") + c.fen}, 8);
+      ASSERT_FALSE(lines.empty()) << c.fen;
+      EXPECT_EQ(lines.back().score, c.score) << style << " " << c.fen << "\n" << s.e.transcript;
+    }
+  }
+  // sd 1, then new: the analysis of the start position goes past depth 1.
+  XboardSession s;
+  s.say({"sd 1", "new", "force"});
+  sendLine(s.e, "analyze");
+  std::string line;
+  Thinking t;
+  while (readLine(s.e, line, s.replyMs) && !(readXboardThinking(line, t) && t.depth >= 3)) {
+  }
+  EXPECT_GE(t.depth, 3) << s.e.transcript;
+  s.say({"exit"});
+}
 
 // exclude and include in analysis: the analysis starts again on the moves left; every move
 // excluded leaves nothing to analyse; a move that is not legal is passed over in silence.

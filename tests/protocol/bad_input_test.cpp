@@ -44,18 +44,30 @@ bool makeSpecial(Special kind, const std::string& path) {
 
 }  // namespace
 
-TEST(BadInput, OverLongLinesActOnTheirStartAndDropTheRest) {
+// Lines up to 8,191 characters are read whole; a longer one is refused whole with an error,
+// never acted on by its start.
+TEST(BadInput, LongLinesAreReadWholeOrRefusedWhole) {
   Session s(makeTempDir());
   ASSERT_TRUE(s.banner());
-  // The tail "quit" lies beyond 199 characters: it is never run, the engine still answers.
-  EXPECT_EQ(s.say({"name " + std::string(194, 'x') + "quit"}), Lines{});
-  EXPECT_EQ(s.say({std::string(199, 'y') + "e2e4", std::string(5000, 'z')}),
-            (Lines{"Error (unknown command): " + std::string(199, 'Y'),
-                   "Error (unknown command): " + std::string(199, 'Z')}));
-  // In edit mode too: the "." hidden in the tail does not leave it, so XE2 still edits.
-  EXPECT_EQ(s.say({"force", "edit", std::string(199, 'Z') + ".", "XE2", ".", "print"}),
+  const std::string refused = "Error (line too long): the line was not read";
+  // A long name is one command; its tail is no command of its own.
+  EXPECT_EQ(s.say({"name " + std::string(8000, 'x') + " quit"}), Lines{});
+  EXPECT_EQ(s.say({std::string(4100, 'y') + "e2e4"}), Lines{"Error (unknown command): " + std::string(4100, 'Y') + "E2E4"});
+  EXPECT_EQ(s.say({"option " + std::string(6000, 'o') + "=1"}),
+            Lines{"Error (unknown option): option " + std::string(6000, 'o') + "=1"});
+  // Beyond the bound: the move at its start is not made, so it is still legal afterwards.
+  EXPECT_EQ(s.say({"force", "e2e4" + std::string(9000, ' '), std::string(20000, 'z')}),
+            (Lines{refused, refused}));
+  EXPECT_EQ(s.say({"force", "e2e4", "e7e5"}), Lines{});
+  // In edit mode an over-long line is passed over: its "." does not leave it.
+  EXPECT_EQ(s.say({"new", "force", "edit", std::string(9000, '.'), "XE2", ".", "print"}),
             (Lines{"TCFDRFCT", "PPPPPPPP", "........", "........", "........", "........", "pppp.ppp", "tcfdrfct"}));
   EXPECT_EQ(finishEngine(s.e), 0);
+  // The first line too, before the protocol is known.
+  Session first(makeTempDir());
+  ASSERT_TRUE(first.banner());
+  EXPECT_EQ(first.say({"uci" + std::string(9000, ' '), "xboard", "new"}), Lines{refused});
+  EXPECT_EQ(finishEngine(first.e), 0);
 }
 
 TEST(BadInput, FilesThatAreNotRegularFailAtOnceWithEachLoadersOutcome) {

@@ -18,7 +18,7 @@ TEST(CommandLoop, RepliesAndErrors) {
   Session s;
   EXPECT_EQ(s.say({"xboard", "protover 2"}),
             (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
-                   "sigterm=0 memory=1 smp=1 egt=\"gaviota\" exclude=1",
+                   "sigterm=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
                    "feature option=\"Book File -file Quillon.bo2\"", "feature option=\"Book -check 1\"",
                    "feature option=\"Draw Value -spin 0 -8000 8000\"",
                    "feature option=\"Tablebase Cache -spin 1 1 64\"", "feature option=\"Resign -check 1\"",
@@ -75,14 +75,19 @@ TEST(CommandLoop, LogFileLines) {
 TEST(CommandLoop, BadInputNeverBreaksTheGame) {
   Session s;
   s.say({"new", "force"});
-  const std::string l199(199, 'A'), l200(200, 'B'), l5000(5000, 'C');
-  // A line acts by its first 199 characters; the rest is dropped with it.
+  const std::string l199(199, 'A'), l5000(5000, 'C');
   EXPECT_EQ(s.say({l199}), Lines{"Error (unknown command): " + l199});
-  EXPECT_EQ(s.say({l200}), Lines{"Error (unknown command): " + std::string(199, 'B')});
-  EXPECT_EQ(s.say({l5000}), Lines{"Error (unknown command): " + std::string(199, 'C')});
-  EXPECT_EQ(s.say({"", "", "\x01\x02\xff\xfe", std::string("e2\0e4", 5), "\t"}).size(), 5u);
+  EXPECT_EQ(s.say({l5000}), Lines{"Error (unknown command): " + l5000});
+  // Bytes outside printable ASCII are never echoed back: they show as '?'.
+  EXPECT_EQ(s.say({"", "", "\x01\x02\xff\xfe", std::string("e2\0e4", 5), "\t"}),
+            (Lines{"Error (unknown command): ", "Error (unknown command): ", "Error (unknown command): ????",
+                   "Error (unknown command): E2 E4", "Error (unknown command): ?"}));
   sendRaw(s.e, std::string("\xc3\xa9\x80 e2e4\r\n", 10));
-  EXPECT_EQ(s.say({}).size(), 1u);
+  EXPECT_EQ(s.say({}), Lines{"Error (unknown command): ??? E2E4?"});
+  EXPECT_EQ(s.say({"variant \x1b[2Jx", "setboard \x07", "option Log=\x1b"}),
+            (Lines{"Error (unsupported variant): variant ?[2Jx", "tellusererror Illegal position",
+                   "Error (bad option value): option Log=?"}));
+  s.say({"new", "force"});
   EXPECT_EQ(s.say({"e2e4", "e7e5"}), Lines{});
   EXPECT_EQ(closeAndWait(s.e), 0);
 }

@@ -141,3 +141,25 @@ TEST(FilesProtocol, HostileFilesByProtocol) {
   const std::string threeMoves = "TCFDRFCT\nPPPP.PPP\n........\n....P...\n....p...\n.....c..\npppp.ppp\ntcfdrf.t\n";
   EXPECT_EQ(out, "Erreur\nIllegal move: E7E5\n" + kings + threeMoves + START_BOARD);
 }
+
+// quillon bench: the bench positions with the built-in settings, whatever the folder holds, and
+// a last line "<N> nodes <M> nps" whose count is the totals' and the same on every run.
+TEST(FilesProtocol, BenchArgumentEndsWithNodesAndNps) {
+  TempDir dir;
+  dir.write("quillon.cfg", "THREADS = 2\nSEARCH = classic\n");  // not read by the bench
+  std::string counts[2];
+  for (std::string& count : counts) {
+    const RunResult r = runEngine(dir.path, {"bench", "5"}, "");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t lastStart = r.out.rfind('\n', r.out.size() - 2) + 1;
+    const std::string last = r.out.substr(lastStart);
+    unsigned long long nodes = 0, nps = 0;
+    char tail[8] = "";
+    ASSERT_EQ(sscanf(last.c_str(), "%llu nodes %llu nps%7s", &nodes, &nps, tail), 2) << last;
+    EXPECT_NE(r.out.find("search selective\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("total nodes " + std::to_string(nodes) + "\n"), std::string::npos) << r.out;
+    count = std::to_string(nodes);
+  }
+  EXPECT_EQ(counts[0], counts[1]);
+  EXPECT_EQ(runEngine(dir.path, {"bench", "x"}, "").status, 2);
+}

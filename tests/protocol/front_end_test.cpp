@@ -123,13 +123,14 @@ TEST(FrontEnd, SetboardSetsUpAndKeepsRights) {
 // The budget the engine's time control sets for its first move on `level` ("level 0 0:02 0")
 // with `clockMs` on its clock, worked out by the same functions in this process.
 TimeBudget firstMoveBudget(const char* level, int clockMs) {
-  const int moves = timeControl.movesPerControl, base = timeControl.baseSeconds;
+  const int moves = timeControl.movesPerControl;
+  const int64_t base = timeControl.baseMs;
   const int increment = timeControl.incrementMs, clock = timeControl.ownClockMs;
   parseLevel(level + strlen("level"));
   timeControl.ownClockMs.store(clockMs);
   const TimeBudget budget = timeBudget(-1);
   timeControl.movesPerControl.store(moves);
-  timeControl.baseSeconds.store(base);
+  timeControl.baseMs.store(base);
   timeControl.incrementMs.store(increment);
   timeControl.ownClockMs.store(clock);
   return budget;
@@ -228,4 +229,76 @@ TEST(FrontEnd, ProtocolCommandsAreAnsweredQuietly) {
   ASSERT_EQ(line.rfind("move ", 0), 0u) << s.e.transcript;
   for (const std::string& l : thinking) EXPECT_LE(std::stoi(l), 4) << l;
   EXPECT_EQ(s.say({"new game"}), Lines{"Error (unknown command): NEW GAME"});
+}
+
+namespace {
+
+// The thinking lines of one think from GO to its move, the move last.
+Lines thinkUntilMove(Session& s) {
+  Lines seen;
+  sendLine(s.e, "go");
+  std::string line;
+  while (readLine(s.e, line, 20000)) {
+    seen.push_back(line);
+    if (line.rfind("move ", 0) == 0) break;
+  }
+  return seen;
+}
+
+// The nodes of a thinking line; -1 for another line.
+long long thinkingNodes(const std::string& line) {
+  std::istringstream in(line);
+  long long depth = 0, score = 0, centiseconds = 0, nodes = -1;
+  if (!(in >> depth >> score >> centiseconds >> nodes)) return -1;
+  return nodes;
+}
+
+// A thinking line without its time field (the third).
+std::string withoutTime(const std::string& line) {
+  std::istringstream in(line);
+  std::string word, out;
+  for (int i = 0; in >> word; ++i)
+    if (i != 2) out += word + " ";
+  return out;
+}
+
+}  // namespace
+
+// NPS: the clock counts nodes searched over the rate, so ST and LEVEL set node budgets. At 100
+// nodes a second ST 100 would take 100 s of wall time; counted in nodes it is 10,000 nodes, the
+// same lines and move on every run. ST takes fractions of a second.
+TEST(FrontEnd, NodeRateTurnsTheClockIntoANodeBudget) {
+  struct Budget {
+    Lines commands;
+    long long nodes;
+  };
+  const Budget budgets[] = {
+      {{"nps 100", "st 100"}, 10000},
+      {{"nps 1000", "st 0.5"}, 500},
+      // 500,000 nodes + 5,000 a move: the first move's hard limit is 487 ms of it.
+      {{"nps 50000", "level 0 0:10 0.1"}, 487 * 50},
+  };
+  for (const Budget& b : budgets) {
+    Lines runs[2];
+    for (Lines& run : runs) {
+      Session s;
+      Lines setUp = {"xboard", "protover 2", "new", "easy", "post"};
+      setUp.insert(setUp.end(), b.commands.begin(), b.commands.end());
+      for (const std::string& l : s.say(setUp)) EXPECT_EQ(l.rfind("feature ", 0), 0u) << l;
+      run = thinkUntilMove(s);
+      ASSERT_FALSE(run.empty());
+      ASSERT_EQ(run.back().rfind("move ", 0), 0u) << b.commands[0] << "\n" << s.e.transcript;
+      for (size_t i = 0; i + 1 < run.size(); ++i) {
+        EXPECT_LE(thinkingNodes(run[i]), b.nodes + 64) << b.commands[0] << ": " << run[i];
+      }
+    }
+    // The wall clock shows only in the lines' time field.
+    for (Lines& run : runs)
+      for (std::string& l : run) l = withoutTime(l);
+    EXPECT_EQ(runs[0], runs[1]) << b.commands[0];
+  }
+  // A rate that is not positive is refused and the clock stays the wall clock.
+  Session s;
+  EXPECT_EQ(s.say({"xboard", "new", "nps 0", "nps -5"}),
+            (Lines{"Error (bad node rate): nps 0", "Error (bad node rate): nps -5"}));
 }

@@ -100,8 +100,8 @@ TEST(Protocol, TwoEnginesPlayFullGames) {
   }
 }
 
-// Under 'level 40 1 0' the engine plays both sides for 80 moves; each move's time
-// is the engine's own "." report right after the move, and no side's clock runs out.
+// Under 'level 40 1 0' the engine plays both sides for 80 moves; each move's time is the
+// wall time from go to its move, as a front end's clock counts it, and no side's clock runs out.
 TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
   EngineProcess e;
   ASSERT_TRUE(startEngine(e));
@@ -113,9 +113,12 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
   for (int move = 0; move < 80; ++move) {
     sendLine(e, "time " + std::to_string(clock[side]));
     sendLine(e, "otim " + std::to_string(clock[1 - side]));
+    const auto t0 = std::chrono::steady_clock::now();
     sendLine(e, "go");
     std::string reply, line;
     const Reply r = readReply(e, reply, line);
+    const int used = int(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
     ASSERT_NE(r, REPLY_NONE) << line << "\n" << e.transcript;
     // A mate or stalemate ends the game; draws by claim let it go on.
     auto endsGame = [](const std::string& text) {
@@ -124,12 +127,6 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     };
     bool finished = r != REPLY_MOVE;
     if (r == REPLY_MOVE) {
-      sendLine(e, ".");
-      do {
-        ASSERT_TRUE(readLine(e, line, 10000)) << e.transcript;
-        if (endsGame(line)) finished = true;
-      } while (line.rfind("stat01: ", 0) != 0);
-      const int used = atoi(line.c_str() + 8);
       clock[side] -= used;
       ASSERT_GT(clock[side], 0) << "side " << side << " ran out at move " << move << "\n" << e.transcript;
       if (++movesInControl[side] == 40) {

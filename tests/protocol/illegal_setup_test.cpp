@@ -2,6 +2,7 @@
 // think or analyse on them answered, until a good set-up or a new game.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "support/engine_session.h"
@@ -40,6 +41,9 @@ TEST(IllegalSetup, SetboardIsRefusedAndGoIsAnsweredUntilAGoodSetup) {
       "garbage",
       "P3k3/8/8/8/8/8/8/4K3 w - - 0 1",  // pawns on the first or last rank
       "pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1",
+      "4k3/8/8/8/8/8/8/4K2R x - - 0 1",  // malformed fields after the board
+      "4k3/8/8/8/8/8/8/4K2R w K e9 0 1",
+      "4k3/8/8/8/8/8/8/4K2R w K - 0 1 more",
   };
   Session s;
   s.say({"sd 2"});
@@ -81,4 +85,45 @@ TEST(IllegalSetup, EditModeRefusesPawnsOnTheBackRanks) {
   EXPECT_EQ(s.say({"edit", "Xa8", "."}), Lines{});
   sendLine(s.e, "go");
   EXPECT_FALSE(s.awaitMove(s.replyMs).empty()) << s.e.transcript;
+}
+
+// A root without a legal move: go, analyze and "." answer with the result line a mating or
+// stalemating move would have brought, so a front end never waits for a move.
+TEST(IllegalSetup, RootWithoutALegalMoveAnswersWithTheResult) {
+  struct Case {
+    const char* fen;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "1-0 {White mates}"},
+      {"8/8/8/8/8/1k6/1q6/K7 w - - 0 1", "0-1 {Black mates}"},
+      {"k7/8/1Q6/8/8/8/8/7K b - - 0 1", "1/2-1/2 {Stalemate}"},
+  };
+  Session s;
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.say({std::string("setboard ") + c.fen, "go"}), Lines{c.result}) << c.fen;
+    EXPECT_EQ(s.say({"analyze", "."}), (Lines{c.result, c.result})) << c.fen;
+    s.say({"exit", "force"});
+  }
+}
+
+// "." reports the running search alone, counting its legal root moves; with none running it
+// names nothing.
+TEST(IllegalSetup, StatusReportsOnlyTheRunningSearch) {
+  Session s;
+  s.say({"new", "easy", "sd 3", "go"});
+  EXPECT_FALSE(s.awaitMove(s.replyMs).empty()) << s.e.transcript;
+  EXPECT_EQ(s.say({"force", "."}), Lines{"stat01: 0 0 0 0 0"});
+  // In check from the rook: three king moves of some twenty listed ones.
+  s.say({"sd 40", "setboard r3k2r/ppp2ppp/8/8/4r3/8/PPP2PPP/R3K2R w KQkq - 0 1", "analyze"});
+  ASSERT_TRUE(s.thinks(2)) << s.e.transcript;
+  std::string status;
+  for (const std::string& l : s.say({"."}))
+    if (l.rfind("stat01: ", 0) == 0) status = l;
+  std::istringstream in(status.substr(8));
+  long long time = 0, nodes = 0, depth = 0, left = -1, count = -1;
+  in >> time >> nodes >> depth >> left >> count;
+  EXPECT_EQ(count, 3) << status;
+  EXPECT_LT(left, 3) << status;
+  s.say({"exit"});
 }

@@ -85,7 +85,7 @@ TEST(PolyglotBook, TheUciBookFileOption) {
   ASSERT_TRUE(readUntil(s.e, "uciok", line, 20000));
   const auto best = [&s] {
     sendLine(s.e, "position startpos");
-    sendLine(s.e, "go depth 2");
+    sendLine(s.e, "go wtime 2000 btime 2000");
     std::string out, l;
     while (readLine(s.e, l, 60000) && l.rfind("bestmove", 0) != 0) out += l + "\n";
     return std::make_pair(l, out);

@@ -19,7 +19,7 @@ bool tablesInstalled() { return tableReaderLinked() && access((tablesDir + "/krk
 // King and rook against king, White to move: mate in 23 plies by the tables.
 constexpr const char* KRK_FEN = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
 constexpr int KRK_PLIES = 23;
-constexpr int KRK_SHOWN = (32700 - KRK_PLIES) / 4;  // thinking lines print score / 4
+constexpr int KRK_SHOWN = 100000 + (KRK_PLIES + 1) / 2;  // thinking lines print 100000 + moves to mate
 
 // An hour on the clock, so that no think stops on time before its depth; the
 // iterations end when a mate score is found.
@@ -78,7 +78,7 @@ TEST(TablebaseProtocol, MateDistanceShownFromTheSecondIteration) {
       for (const std::string& line : thinking) {
         if (!thinkingLine(line, depth, score) || depth < 2) continue;
         ++deep;
-        EXPECT_GT(score * 4, 32000) << way.name << ": " << line;
+        EXPECT_GT(score, 100000) << way.name << ": " << line;
       }
       EXPECT_GT(deep, 0) << way.name << "\n" << s.e.transcript;
       EXPECT_EQ(score, KRK_SHOWN) << way.name;

@@ -98,8 +98,9 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_TRUE(startsWith(s.handshake[1], "id author "));
   EXPECT_EQ(s.handshake.back(), "uciok");
   for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
-                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Value type spin",
-                             "Log type check default true"})
+                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Score type spin",
+                             "Log type check default true", "Move Overhead type spin default 10 min 0 max 5000",
+                             "UCI_AnalyseMode type check default false"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
   // The table cache as the configuration file bounds it: 1 to 64 megabytes, 1 when unset.
   EXPECT_EQ(countPrefix(s.handshake, "option name GaviotaTbCache type spin default 1 min 1 max 64"), 1);
@@ -116,12 +117,26 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.say({"debug on", "ucinewgame", "position startpos", "", "  "}), Lines{});
   EXPECT_EQ(s.say({"xyzzy"}), Lines{"info string unknown command: xyzzy"});
   // Options: known ones in silence, the rest named back.
-  EXPECT_EQ(s.say({"setoption name Hash value 64", "setoption name Draw Value value -25",
+  EXPECT_EQ(s.say({"setoption name Hash value 64", "setoption name Draw Score value -25",
+                   "setoption name Draw Value value -25", "setoption name Move Overhead value 30",
                    "setoption name Ponder value true", "setoption name Clear Hash"}),
             Lines{});
   EXPECT_EQ(s.say({"setoption name Nonsense value 3"}), Lines{"info string unknown option or value: Nonsense"});
+  // A spin value out of range is brought into it, and said.
+  EXPECT_EQ(s.say({"setoption name MultiPV value 99", "setoption name Draw Score value -9000",
+                   "setoption name Move Overhead value 6000", "setoption name Threads value 0"}),
+            (Lines{"info string MultiPV clamped to 16", "info string Draw Score clamped to -8000",
+                   "info string Move Overhead clamped to 5000", "info string Threads clamped to 1"}));
   EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
             Lines{"info string unknown option or value: Log"});
+  // Every check option takes true or false in any case and refuses anything else alike.
+  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode"}) {
+    const std::string set = std::string("setoption name ") + check + " value ";
+    EXPECT_EQ(s.say({set + "TRUE", set + "false"}), Lines{}) << check;
+    for (const char* bad : {"0", "1", "maybe", "", "truest"})
+      EXPECT_EQ(s.say({set + bad}), Lines{std::string("info string unknown option or value: ") + check})
+          << check << " " << bad;
+  }
   EXPECT_EQ(s.say({"setoption"}), Lines{"info string setoption without a name"});
   EXPECT_EQ(finishEngine(s.e), 0);
 }
@@ -149,7 +164,7 @@ TEST(Uci, PositionsReplayEveryKindOfMove) {
       {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1",
        "fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
       {"startpos moves d2d4 d7d5 c1f4 c8f5 b1c3 b8c6 d1d2 d8d7 e1c1 e8c8",
-       "fen 2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 6 6"},
+       "fen 2kr1bnr/pppqpppp/2n5/3p1b2/3P1B2/2N5/PPPQPPPP/2KR1BNR w - - 8 6"},
       {"startpos moves e2e4 a7a6 e4e5 d7d5", "fen rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3"},
       {"startpos moves e2e4 a7a6 e4e5 d7d5 e5d6", "fen rnbqkbnr/1pp1pppp/p2P4/8/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3"},
       {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1 moves a7a8q", "fen Q7/7k/8/8/8/8/8/K7 b - - 0 1"},
@@ -183,15 +198,147 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
         "position startpos moves f2f3 e7e5 g2g4 d8h4 a2a3",
         // Pawns on the first or last rank.
         "position fen pppppppp/4k3/8/8/8/8/4K3/PPPPPPPP w - - 0 1", "position fen P3k3/8/8/8/8/8/8/4K3 w - - 0 1",
-        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1"}) {
+        "position fen 4k3/8/8/8/8/8/8/4K2p b - - 0 1 moves h1g1",
+        // Fields after the board: a side that must be w or b, castling letters, an en-passant
+        // square on the third or sixth rank, counters of digits, and nothing after them.
+        "position fen 4k3/8/8/8/8/8/8/4K2R x - - 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R",
+        "position fen 4k3/8/8/8/8/8/8/4K2R white", "position fen 4k3/8/8/8/8/8/8/4K2R w XYZ - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w KK - 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R w KQkqK - 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K z9 0 1", "position fen 4k3/8/8/8/8/8/8/4K2R w K e4 0 1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - -1 1", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 -1",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 12345678901234567890",
+        "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1 extra", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1x"}) {
     EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
     EXPECT_EQ(s.key(), afterE4) << bad;
   }
+  // Well-formed FENs with fields left off still set up.
+  for (const char* good : {"position fen 4k3/8/8/8/8/8/8/4K2R b", "position fen 4k3/8/8/8/8/8/8/4K2R w K",
+                           "position fen 4k3/8/8/8/8/8/8/4K2R w - -", "position fen 4k3/8/8/8/8/8/8/4K2R w K - 7",
+                           "position fen 4k3/8/8/8/8/8/8/4K2R w K - 7 40 moves h1h2"})
+    EXPECT_EQ(countPrefix(s.say({good}), "info string position refused"), 0) << good;
   // The game goes on from it.
   s.say({"position startpos moves e2e4 e7e5"});
   EXPECT_NE(s.key(), afterE4);
   sendLine(s.e, "go depth 2");
   EXPECT_FALSE(s.awaitBestMove().empty());
+}
+
+// A go field without its number is ignored and said; the next word keeps its meaning, so the
+// searchmoves restriction and the move time after it still hold.
+TEST(Uci, GoFieldsWithoutTheirNumberAreIgnored) {
+  Uci s;
+  s.say({"position startpos"});
+  sendLine(s.e, "go nodes searchmoves b2b3 movetime 300");
+  Lines lines;
+  EXPECT_EQ(s.awaitBestMove(lines), "b2b3");
+  EXPECT_EQ(countPrefix(lines, "info string go field without its number, ignored: nodes"), 1);
+  sendLine(s.e, "go depth x wtime btime 1000 movetime 100 winc");
+  lines.clear();
+  EXPECT_FALSE(s.awaitBestMove(lines).empty());
+  for (const char* field : {"depth", "wtime", "winc"})
+    EXPECT_EQ(countPrefix(lines, std::string("info string go field without its number, ignored: ") + field), 1)
+        << field;
+}
+
+// Every search that searched a move ends with a complete info line, its variation starting with
+// the move played, right before bestmove: on a small node limit, after stop, and at a strength
+// level; a multi-line search with its last iteration's lines.
+TEST(Uci, AFullInfoLineClosesEverySearch) {
+  Uci s;
+  struct Case {
+    Lines setUp;
+    const char* go;
+  };
+  const Case cases[] = {
+      {{}, "go nodes 100"},
+      {{}, "go depth 1"},
+      {{}, "go movetime 30"},
+      {{}, "go infinite"},
+      {{"setoption name MultiPV value 3"}, "go depth 4"},
+      {{"setoption name MultiPV value 1", "setoption name UCI_LimitStrength value true",
+        "setoption name UCI_Elo value 1200"},
+       "go depth 3"},
+  };
+  for (const Case& c : cases) {
+    Lines setUp = c.setUp;
+    setUp.push_back("position startpos moves e2e4");
+    s.say(setUp);
+    sendLine(s.e, c.go);
+    Lines lines;
+    if (std::string(c.go) == "go infinite") {
+      // Stopped once it has searched a move.
+      std::string line;
+      ASSERT_TRUE(readUntil(s.e, "info depth", line, 20000));
+      sendLine(s.e, "stop");
+    }
+    const std::string best = s.awaitBestMove(lines);
+    ASSERT_FALSE(lines.empty()) << c.go;
+    const std::string& last = lines.back();
+    for (const char* field : {"info depth ", " seldepth ", " score ", " nodes ", " nps ", " hashfull ", " tbhits ",
+                              " time "})
+      EXPECT_NE(last.find(field), std::string::npos) << c.go << ": " << field << " in " << last;
+    if (last.find(" multipv ") == std::string::npos) {
+      EXPECT_NE(last.find(" pv " + best), std::string::npos) << c.go << ": " << last;
+      continue;
+    }
+    // Several lines (MultiPV, or a strength level's lines): the move played heads one of the
+    // last iteration's.
+    const std::string depth = last.substr(0, last.find(" seldepth "));
+    bool found = false;
+    for (const std::string& l : lines)
+      found = found || (startsWith(l, depth + " ") && l.find(" pv " + best) != std::string::npos);
+    EXPECT_TRUE(found) << c.go << ": " << best;
+  }
+}
+
+// A root move that beats the best one on the null window shows a lower bound until its
+// re-search gives the exact score, at least as high, at the same depth.
+TEST(Uci, NullWindowFailHighsAreLowerBounds) {
+  Uci s;
+  s.say({"position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"});
+  sendLine(s.e, "go depth 9");
+  Lines lines;
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  // A field's number ("depth", "cp"), read after its name.
+  const auto number = [](const std::string& line, const std::string& name) {
+    const size_t at = line.find(" " + name + " ");
+    return at == std::string::npos ? -99999 : std::stoi(line.substr(at + name.size() + 2));
+  };
+  int bounds = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].find(" lowerbound ") == std::string::npos) continue;
+    ++bounds;
+    const std::string& exact = lines[i + 1];
+    EXPECT_EQ(exact.find("bound"), std::string::npos) << exact;
+    EXPECT_EQ(number(exact, "depth"), number(lines[i], "depth")) << exact;
+    EXPECT_GE(number(exact, "cp"), number(lines[i], "cp")) << lines[i] << "\n" << exact;
+  }
+  EXPECT_GT(bounds, 0);
+}
+
+// After the first second the root move being searched is reported, a legal move numbered among
+// the legal root moves; a search shorter than that reports none.
+TEST(Uci, CurrentMoveAfterTheFirstSecond) {
+  Uci s;
+  s.say({"position startpos"});
+  sendLine(s.e, "go depth 4");
+  Lines lines;
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  EXPECT_EQ(countPrefix(lines, "info depth 4 currmove"), 0);
+  sendLine(s.e, "go movetime 2500");
+  lines.clear();
+  ASSERT_FALSE(s.awaitBestMove(lines).empty());
+  int reported = 0;
+  for (const std::string& l : lines) {
+    if (l.find(" currmove ") == std::string::npos) continue;
+    ++reported;
+    char move[8] = "";
+    int depth = 0, number = 0;
+    ASSERT_EQ(sscanf(l.c_str(), "info depth %d currmove %7s currmovenumber %d", &depth, move, &number), 3) << l;
+    EXPECT_TRUE(number >= 1 && number <= 20) << l;
+    EXPECT_EQ(s.say({std::string("position startpos moves ") + move}), Lines{}) << l;
+  }
+  EXPECT_GT(reported, 0);
 }
 
 // go depth: thinking lines with every field, then one bestmove of a legal move.
@@ -205,7 +352,7 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   int deepest = 0;
   for (const std::string& l : lines) {
     ASSERT_TRUE(startsWith(l, "info depth ")) << l;
-    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " time ", " pv "})
+    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " hashfull ", " tbhits ", " time ", " pv "})
       EXPECT_NE(l.find(field), std::string::npos) << field << " in " << l;
     deepest = std::max(deepest, std::stoi(l.substr(11)));
   }
@@ -318,13 +465,18 @@ TEST(Uci, ClocksAndMoveTimeAreKept) {
   struct Case {
     const char* go;
     long long clockMs, leastMs;
+    int overheadMs;  // Move Overhead: kept back from every clock and move time
   };
-  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100, 0},
-                        {"go wtime 300 btime 300 movestogo 1", 300, 0},
-                        {"go wtime 400 btime 400 winc 50 binc 50", 400, 0},
-                        {"go movetime 600", 600, 300}};
+  const Case cases[] = {{"go wtime 100000 btime 100 winc 0 binc 0", 100, 0, 10},
+                        {"go wtime 300 btime 300 movestogo 1", 300, 0, 10},
+                        {"go wtime 400 btime 400 winc 50 binc 50", 400, 0, 10},
+                        {"go movetime 600", 600, 300, 10},
+                        {"go movetime 600", 600, 200, 200},
+                        {"go movetime 50", 50, 0, 0},
+                        // An overhead beyond the clock: still a searched move, at once.
+                        {"go wtime 300 btime 300", 300, 0, 5000}};
   for (const Case& c : cases) {
-    s.say({"position startpos moves e2e4"});
+    s.say({"position startpos moves e2e4", "setoption name Move Overhead value " + std::to_string(c.overheadMs)});
     const auto t0 = Clock::now();
     sendLine(s.e, c.go);
     Lines lines;
@@ -334,7 +486,10 @@ TEST(Uci, ClocksAndMoveTimeAreKept) {
     long long target = -1, max = -1;
     ASSERT_EQ(sscanf(lines[0].c_str(), "info string time: target %lld max %lld ms", &target, &max), 2) << lines[0];
     EXPECT_LE(target, max) << c.go;
-    EXPECT_LE(max, c.clockMs - CLOCK_MARGIN_MS) << c.go;
+    EXPECT_LE(max, std::max(c.clockMs - c.overheadMs, 1LL)) << c.go;
+    if (startsWith(c.go, "go movetime")) {
+      EXPECT_EQ(max, c.clockMs - c.overheadMs) << c.go;
+    }
     for (size_t i = 1; i < lines.size(); ++i) {
       const size_t at = lines[i].find(" time ");
       ASSERT_NE(at, std::string::npos) << lines[i];
@@ -371,15 +526,17 @@ TEST(Uci, ClocksAtZeroOrBelowMoveAtOnce) {
   }
 }
 
-// OwnBook and BookFile: the named book answers, and is left alone when the book is off.
+// OwnBook and BookFile: the named book answers a go on the clock, and is left alone when the
+// book is off, for any go without the engine's clock, for go ponder and with UCI_AnalyseMode.
 TEST(Uci, BookOptionsChooseTheBook) {
   Uci s;
   using namespace booktest;
   std::ofstream(s.e.workDir + "/mine.bo2", std::ios::binary)
       << bookFileBytes({entryFor(START_KEY, {BookMoveSlot{0, 0, mv("a2a3")}})});
-  const auto bestAtStart = [&s] {
+  const auto bestAtStart = [&s](const std::string& go = "go wtime 60000 btime 60000") {
     s.say({"position startpos"});
-    sendLine(s.e, "go depth 3");
+    sendLine(s.e, go);
+    if (go.find("infinite") != std::string::npos || go.find("ponder") != std::string::npos) sendLine(s.e, "stop");
     return s.awaitBestMove();
   };
   EXPECT_NE(bestAtStart(), "a2a3") << "no book by the default name";
@@ -394,6 +551,13 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+  for (const char* go : {"go depth 3", "go nodes 3000", "go movetime 50", "go mate 2 wtime 2000 btime 2000", "go infinite",
+                         "go wtime 60000 btime 60000 depth 3", "go ponder wtime 60000 btime 60000"})
+    EXPECT_NE(bestAtStart(go), "a2a3") << go;
+  EXPECT_EQ(s.say({"setoption name UCI_AnalyseMode value true"}), Lines{});
+  EXPECT_NE(bestAtStart(), "a2a3") << "UCI_AnalyseMode";
+  EXPECT_EQ(s.say({"setoption name UCI_AnalyseMode value false"}), Lines{});
+  EXPECT_EQ(bestAtStart(), "a2a3");
 }
 
 // Book replies on a 1 s + 0.01 s clock come at once: the whole line is out well inside it.
@@ -503,4 +667,93 @@ TEST(Uci, FourThreadsAnswerEveryKindOfGo) {
   // quit during a search ends the engine at once.
   s.say({"position startpos", "go infinite"});
   EXPECT_EQ(finishEngine(s.e, int(LOOSE_REPLY_MS)), 0);
+}
+
+// A table that cannot be allocated (here the address space is limited to 1.5 GB) is refused
+// and said; the engine keeps a table of its old size and plays on, under both protocols.
+TEST(Uci, AHashThatCannotBeAllocatedKeepsTheOldSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit leaves";
+#else
+  const std::string limited = std::string("ulimit -v 1500000 && exec ") + QUILLON_EXE;
+  EngineProcess e;
+  ASSERT_TRUE(startEngine(e, "/bin/sh", "quillon", {"-c", limited}, makeTempDir()));
+  std::string line;
+  ASSERT_TRUE(readLine(e, line, 20000));
+  sendLine(e, "uci");
+  ASSERT_TRUE(readUntil(e, "option name Hash type spin default 34 min 1 max 16384", line, 20000)) << e.transcript;
+  sendLine(e, "setoption name Hash value 4096");
+  ASSERT_TRUE(readUntil(e, "info string Hash", line, 20000)) << e.transcript;
+  EXPECT_EQ(line, "info string Hash: 4096 MB cannot be allocated, the table stays at 34 MB");
+  sendLine(e, "setoption name Hash value 512");
+  sendLine(e, "position startpos");
+  sendLine(e, "go depth 5");
+  EXPECT_TRUE(readUntil(e, "bestmove ", line, 20000)) << e.transcript;
+  EXPECT_EQ(e.transcript.find("info string Hash: 512"), std::string::npos) << e.transcript;
+  EXPECT_EQ(finishEngine(e), 0);
+  removeWorkDir(e);
+  // xboard: an error line for the memory command.
+  EngineProcess x;
+  ASSERT_TRUE(startEngine(x, "/bin/sh", "quillon", {"-c", limited}, makeTempDir()));
+  sendLine(x, "xboard");
+  sendLine(x, "memory 8000");
+  sendLine(x, "ping 1");
+  ASSERT_TRUE(readUntil(x, "pong 1", line, 20000)) << x.transcript;
+  EXPECT_NE(x.transcript.find("Error (cannot allocate memory): memory 8000"), std::string::npos) << x.transcript;
+  sendLine(x, "new");
+  sendLine(x, "sd 4");
+  sendLine(x, "go");
+  EXPECT_TRUE(readUntil(x, "move ", line, 20000)) << x.transcript;
+  EXPECT_EQ(finishEngine(x), 0);
+  removeWorkDir(x);
+#endif
+}
+
+// UCI games are logged as xboard games are: a header for each game, each move once (the
+// engine's with its score and line), and the result when the game ends on the board.
+TEST(Uci, GamesAreLoggedLikeXboardGames) {
+  Uci s;
+  s.say({"ucinewgame", "position startpos"});
+  sendLine(s.e, "go depth 3");
+  const std::string first = s.awaitBestMove();
+  ASSERT_FALSE(first.empty());
+  s.say({"position startpos moves " + first + " e7e5"});
+  sendLine(s.e, "go depth 3");
+  const std::string second = s.awaitBestMove();
+  ASSERT_FALSE(second.empty());
+  // A new game without ucinewgame: a position that does not continue the last one.
+  s.say({"position startpos moves " + first + " e7e5 " + second + " b8c6", "position startpos moves f2f3 e7e5 g2g4 d8h4",
+         "ucinewgame"});
+  EXPECT_EQ(finishEngine(s.e), 0);
+  const std::string log = engineFile(s.e, "quillon.log");
+  size_t headers = 0;
+  for (size_t at = log.find("[Event "); at != std::string::npos; at = log.find("[Event ", at + 1)) ++headers;
+  EXPECT_EQ(headers, 2u) << log;
+  EXPECT_NE(log.find("\n1... e5 ({})\n2.  "), std::string::npos) << log;
+  EXPECT_NE(log.find("\n2... Nc6 ({})\n[Event "), std::string::npos) << log;
+  EXPECT_NE(log.find("\n1.  f3 ({})\n1... e5 ({})\n2.  g4 ({})\n2... Qh4 ({})\n0-1 {Black mates}\n"), std::string::npos)
+      << log;
+  // The engine's moves carry their score and line.
+  const size_t own = log.find("({", log.find("\n1.  "));
+  ASSERT_NE(own, std::string::npos) << log;
+  EXPECT_NE(log[own + 2], '}') << log;
+}
+
+// d shows a complete FEN of six fields, the counters counted on from the start position's.
+TEST(Uci, DShowsACompleteFen) {
+  Uci s;
+  const struct {
+    const char* position;
+    const char* fen;
+  } cases[] = {
+      {"position startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"position startpos moves e2e4 e7e5 g1f3", "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R b K - 12 40 moves e8d7 h1h2", "8/3k4/8/8/8/8/7R/4K3 b - - 14 41"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K -", "4k3/8/8/8/8/8/8/4K2R w K - 0 1"},
+      {"position fen 4k3/8/8/8/8/8/8/4K2R w K - 3 7 moves e1f1", "4k3/8/8/8/8/8/8/5K1R b - - 4 7"},
+  };
+  for (const auto& c : cases) {
+    s.say({c.position});
+    EXPECT_EQ(s.key(), std::string("info string position: ") + c.fen) << c.position;
+  }
 }
