@@ -346,7 +346,8 @@ void takeGames(WorkerPipe& w, std::map<long long, Pending>& pending) {
     const size_t bytes = sizeof h + sizeof(TrainingRecord) * size_t(h.count);
     if (w.buffer.size() - at < bytes) break;
     Pending p{h.dropped != 0, std::vector<TrainingRecord>(size_t(h.count))};
-    memcpy(p.records.data(), w.buffer.data() + at + sizeof h, sizeof(TrainingRecord) * size_t(h.count));
+    if (h.count > 0)  // a dropped start has no records (and an empty vector no storage)
+      memcpy(p.records.data(), w.buffer.data() + at + sizeof h, sizeof(TrainingRecord) * size_t(h.count));
     pending[h.index] = std::move(p);
     at += bytes;
   }
