@@ -79,6 +79,19 @@ struct SearchState {
   SearchRun run{};
 };
 
+// What a search thread's state starts a search with: the main search's own, which its
+// helpers take over but for the node limit and the first-move wait. The time limits and the
+// predicted move are set apart: only the main thread keeps the clock and shows lines.
+struct SearchSetup {
+  int rootSide;
+  int drawScore;  // engineState.drawScore bounded
+  bool selective;
+  bool network;
+  uint64_t nodeLimit;  // 0 none
+  bool awaitingFirstMove;
+  bool fresh;  // the ordering tables start afresh
+};
+
 // Reads the clock (the main search) or the helpers' stop (a helper) for the thread whose
 // state this is; leaves the nodes by the state's long jump when a helper is to stop.
 void pollClock(SearchState& state);
