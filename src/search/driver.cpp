@@ -9,9 +9,9 @@
 #include "eval/draw_value.h"
 #include "eval/prepare.h"
 #include "platform/clock.h"
-#include "search/alphabeta.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_node.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"
 #include "search/search_threads.h"
@@ -327,13 +327,13 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   setTimeLimits(t.state, request.softLimit, request.hardLimit);
   nextAge();
   const bool selective = searchStyle.load() == SEARCH_SELECTIVE;
-  const SearchSetup setup{side,
-                          boundedDrawScore(),
-                          selective,
-                          selective && evaluationChoice.load() == EVALUATION_NETWORK,
-                          nodeLimit,
-                          startDepth <= 1,
-                          fresh != 0};
+  const SearchSetup setup{.rootSide = side,
+                          .drawScore = boundedDrawScore(),
+                          .selective = selective,
+                          .network = selective && evaluationChoice.load() == EVALUATION_NETWORK,
+                          .nodeLimit = nodeLimit,
+                          .awaitingFirstMove = startDepth <= 1,
+                          .fresh = fresh != 0};
   startSearchOn(t, setup);
   prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);
   engineState.rootSide.store(side, std::memory_order_relaxed);
@@ -363,8 +363,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   }
   if (!fresh) storePVInTable(side, position);
   // Helper threads search the same root while the iterations run; a single move needs none.
-  if (!singleMove)
-    startHelpers(HelperStart{&t, &position, rootMoves, setup, startDepth, t.state.maxIterations});
+  if (!singleMove) startHelpers(HelperStart{&t, &position, rootMoves, setup, startDepth, t.state.maxIterations});
 
   // Iterations.
   run = SearchRun{side, rootMoves, request.previousScore, request.window, startDepth, &position, 0, 0, 0, 0, 0};

@@ -15,11 +15,11 @@ constexpr int FOLLOW_MAX = 16384;
 
 // What the ordering learns from cut-offs, one table of each per side.
 struct OrderingTables {
-  uint32_t historyTable[2][HISTORY_SIZE];      // by the move's squares
-  uint32_t historyMax[2];                      // the largest history counter
-  uint16_t counterMoveTable[2][HISTORY_SIZE];  // by the entry move's squares
-  uint32_t killerTable[2][KILLER_PLIES];       // two killers a ply, packed in one word
-  int historyShift;                            // shift that keeps history keys below the killers
+  uint32_t historyTable[2][HISTORY_SIZE];              // by the move's squares
+  uint32_t historyMax[2];                              // the largest history counter
+  uint16_t counterMoveTable[2][HISTORY_SIZE];          // by the entry move's squares
+  uint32_t killerTable[2][KILLER_PLIES];               // two killers a ply, packed in one word
+  int historyShift;                                    // shift that keeps history keys below the killers
   int16_t followTable[2][FOLLOW_INDEX][FOLLOW_INDEX];  // by the entry move's and the move's kind and square
 };
 // One set per search thread, in its SearchThread record; it persists across searches.

@@ -4,8 +4,8 @@
 
 #include "board/engine_state.h"
 #include "platform/clock.h"
-#include "search/alphabeta.h"
 #include "search/pv.h"
+#include "search/search_node.h"
 #include "search/search_thread.h"
 
 std::atomic<int> searchLines{MIN_SEARCH_LINES};

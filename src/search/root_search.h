@@ -10,7 +10,9 @@ struct SearchThread;
 
 // Extensions stop at this ply of an iteration of depth d: 2d - 1, at most MAX_EXTENSION_PLY.
 constexpr int MAX_EXTENSION_PLY = 40;
-inline int extensionPlyLimit(int depth) { return 2 * depth - 1 < MAX_EXTENSION_PLY ? 2 * depth - 1 : MAX_EXTENSION_PLY; }
+inline int extensionPlyLimit(int depth) {
+  return 2 * depth - 1 < MAX_EXTENSION_PLY ? 2 * depth - 1 : MAX_EXTENSION_PLY;
+}
 
 // Score of `move` for the side to move after it, searched on the thread's record; depth in plies.
 int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,

@@ -8,10 +8,10 @@
 #include "eval/pawn_cache.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
-#include "search/alphabeta.h"
 #include "search/line_repetition.h"
 #include "search/pv.h"
 #include "search/root_search.h"
+#include "search/search_node.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 

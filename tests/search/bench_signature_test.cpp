@@ -60,8 +60,8 @@ TEST(BenchSignature, NodeTotalsOfTheThreeSearchesAreThePinnedOnes) {
   const uint64_t network = benchNodes(SEARCH_SELECTIVE, EVALUATION_NETWORK);
   searchStyle.store(style);
   evaluationChoice.store(evaluation);
-  const bool same = classic == CLASSIC_NODES && handwritten == SELECTIVE_HANDWRITTEN_NODES &&
-                    network == SELECTIVE_NETWORK_NODES;
+  const bool same =
+      classic == CLASSIC_NODES && handwritten == SELECTIVE_HANDWRITTEN_NODES && network == SELECTIVE_NETWORK_NODES;
   EXPECT_TRUE(same) << "depth " << SIGNATURE_DEPTH << " totals: classic " << classic << ", selective (handwritten) "
                     << handwritten << ", selective (network) " << network << "; pinned " << CLASSIC_NODES << ", "
                     << SELECTIVE_HANDWRITTEN_NODES << ", " << SELECTIVE_NETWORK_NODES;
