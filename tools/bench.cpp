@@ -20,6 +20,7 @@
 #include "protocol/bench.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "search/bench_positions.h"
 #include "search/driver.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"

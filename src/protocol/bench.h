@@ -6,7 +6,6 @@
 struct Game;
 
 constexpr int BENCH_DEFAULT_DEPTH = 9;
-extern const int BENCH_POSITION_COUNT;
 
 struct BenchSettings {
   int depth = BENCH_DEFAULT_DEPTH;

@@ -9,10 +9,9 @@
 #include "eval/draw_value.h"
 #include "eval/prepare.h"
 #include "platform/clock.h"
-#include "search/alphabeta.h"
-#include "search/ordering.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_node.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"
 #include "search/search_threads.h"
@@ -23,8 +22,6 @@ namespace {
 
 BookProbe bookProbe = nullptr;              // set at start-up, read by the search thread
 ThinkingPrinter thinkingPrinter = nullptr;  // set at start-up, read by the search thread
-RootMovePrinter rootMovePrinter = nullptr;  // set at start-up, read by the search thread
-constexpr uint32_t ROOT_MOVE_REPORT_MS = 1000;  // root moves are reported from this time on
 
 constexpr unsigned BOOK_LINE_CENTISECONDS = 100;  // the book's thinking line shows one second
 
@@ -41,6 +38,12 @@ int legalEntries(const Move* list, int from) {
 }
 
 unsigned centisecondsSinceStart() { return elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10; }
+
+// The draw score the front end set, within the bounds the search takes.
+int boundedDrawScore() {
+  const int ds = engineState.drawScore.load(std::memory_order_relaxed);
+  return ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
+}
 
 void thinkingLine(int depth, int score, int bound = 0) {
   printThinking(depth, score, centisecondsSinceStart(), 0, 0, bound);
@@ -183,13 +186,10 @@ bool runIteration(SearchThread& t) {
   const bool aspirate = previousScore != -SCORE_INFINITE;
   const int alpha = aspirate ? previousScore - window : -SCORE_INFINITE;
   const int beta = aspirate ? previousScore + window : SCORE_INFINITE;
-  resetRootScores(rootMoves);
+  startIteration(t.state, position, rootMoves, d);
   const int first = firstLegalIndex(rootMoves);
   if (rootMoves[first] == 0) return false;
   display.iterationDepth.store(d, std::memory_order_relaxed);
-  position.searchPly = 0;
-  t.state.maxExtensionPly = extensionPlyLimit(d);
-  t.state.selDepth = 0;
   display.currentRootMove.store(int(moveCode(rootMoves[first])), std::memory_order_relaxed);
   display.rootMoveCount.store(legalEntries(rootMoves, 0), std::memory_order_relaxed);
   display.rootMovesLeft.store(legalEntries(rootMoves, first + 1), std::memory_order_relaxed);
@@ -205,22 +205,6 @@ bool runIteration(SearchThread& t) {
 
 }  // namespace
 
-void resetRootScores(Move* list) {
-  for (Move* e = list; *e != 0; ++e) *e = withScore(*e, -SCORE_INFINITE);
-}
-
-void sortRootMoves(Move* list) {
-  for (int i = 0; list[i] != 0; ++i) {
-    int best = i;
-    for (int k = i + 1; list[k] != 0; ++k)
-      if (moveScore(list[k]) > moveScore(list[best])) best = k;
-    if (best == i) continue;
-    const Move m = list[best];
-    memmove(&list[i + 1], &list[i], sizeof(Move) * size_t(best - i));
-    list[i] = m;
-  }
-}
-
 int keepSingleLegalMove(Move* list) {
   int count = 0, last = -1;
   for (int i = 0; list[i] != 0; ++i) {
@@ -234,28 +218,6 @@ int keepSingleLegalMove(Move* list) {
     list[last] = m;
   }
   return count == 1 ? 1 : 0;
-}
-
-int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,
-                   const Position& position) {
-  NodeRecord record;
-  loadSearchNode(position, t.board, record);
-  // The root has no entry move: nothing was captured on the way to it.
-  if (record.lastMove == 0) record.lastMove = lastMoveWord(0, EMPTY);
-  // The line's accumulators start from the root's, never from what an earlier search left.
-  if (t.state.network) {
-    nnue::refreshAccumulator(t.network[0].acc, t.board);
-    t.network[0].computed = true;
-  }
-  SearchBoard before;
-  memcpy(&before, &t.board, sizeof before);
-  const int score = side == BLACK ? searchWhite(t, move, flags, depth * PLY, alpha, beta, &record)
-                                  : searchBlack(t, move, flags, depth * PLY, alpha, beta, &record);
-  if (memcmp(&before, &t.board, sizeof before) != 0) {
-    display.boardMismatchCount.fetch_add(1);
-    fprintf(stderr, "internal error 333\n");
-  }
-  return score;
 }
 
 // A move is easy when every other one scores at least this much worse in a one-ply search.
@@ -304,7 +266,6 @@ void printXboardThinking(const ThinkingReport& r) {
 }  // namespace
 
 void setThinkingPrinter(ThinkingPrinter printer) { thinkingPrinter = printer; }
-void setRootMovePrinter(RootMovePrinter printer) { rootMovePrinter = printer; }
 
 namespace {
 
@@ -342,14 +303,6 @@ void printLastThinking(int depth, int score, Move played) {
   const size_t n = strlen(move);
   if (strncmp(pv, move, n) != 0 || (pv[n] != ' ' && pv[n] != '\0')) snprintf(pv, sizeof pv, "%s ", move);
   printReport(depth, score, centisecondsSinceStart(), 0, 0, 0, pv);
-}
-
-void reportRootMove(int depth, const Move* list, int index) {
-  if (!rootMovePrinter) return;
-  if (elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) < ROOT_MOVE_REPORT_MS) return;
-  int number = 1;
-  for (int i = 0; i < index; ++i) number += isIllegalEntry(list[i]) ? 0 : 1;
-  rootMovePrinter(depth, moveCode(list[index]), number);
 }
 
 void printSearchStatus() {
@@ -411,22 +364,19 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const int startDepth = level.active ? 1 : request.startDepth;
   t.state.nodesPerSecond = request.nodesPerSecond;
   setTimeLimits(t.state, request.softLimit, request.hardLimit);
-  t.state.awaitingFirstMove = startDepth <= 1;
-  t.state.nodeLimit = nodeLimit;
-  // A node-counted clock is polled as finely as a node limit, so that it stops near its budget.
-  const bool countsNodes = nodeLimit != 0 || request.nodesPerSecond != 0;
-  t.state.pollMask = (countsNodes ? NODE_LIMIT_POLL_NODES : CLOCK_POLL_NODES) - 1;
   nextAge();
-  if (fresh) startFreshOrdering(t.ordering);
-  t.state.rootSide = side;
-  t.state.selective = searchStyle.load() == SEARCH_SELECTIVE;
-  t.state.network = t.state.selective && evaluationChoice.load() == EVALUATION_NETWORK;
+  const bool selective = searchStyle.load() == SEARCH_SELECTIVE;
+  const SearchSetup setup{.rootSide = side,
+                          .drawScore = boundedDrawScore(),
+                          .selective = selective,
+                          .network = selective && evaluationChoice.load() == EVALUATION_NETWORK,
+                          .nodeLimit = nodeLimit,
+                          .countsNodes = nodeLimit != 0 || request.nodesPerSecond != 0,
+                          .awaitingFirstMove = startDepth <= 1,
+                          .fresh = fresh != 0};
+  startSearchOn(t, setup);
   prepareSearchLines(rootMoves, level.active ? level.lines : MIN_SEARCH_LINES);
   engineState.rootSide.store(side, std::memory_order_relaxed);
-  {
-    const int ds = engineState.drawScore.load(std::memory_order_relaxed);
-    t.state.drawScore = ds > DRAW_SCORE_BOUND ? DRAW_SCORE_BOUND : ds < -DRAW_SCORE_BOUND ? -DRAW_SCORE_BOUND : ds;
-  }
   setDrawValue(t.state.drawScore, side);
   stats = IterationStats{0, 0, 0, 0, 0};
   int runningBest = 0;
@@ -453,8 +403,7 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   }
   if (!fresh) storePVInTable(side, position);
   // Helper threads search the same root while the iterations run; a single move needs none.
-  if (!singleMove)
-    startHelpers(HelperStart{&t, &position, rootMoves, side, startDepth, t.state.maxIterations, fresh != 0});
+  if (!singleMove) startHelpers(HelperStart{&t, &position, rootMoves, setup, startDepth, t.state.maxIterations});
 
   // Iterations.
   run = SearchRun{side, rootMoves, request.previousScore, request.window, startDepth, &position, 0, 0, 0, 0, 0};

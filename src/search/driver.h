@@ -8,6 +8,7 @@
 #include "board/node.h"
 #include "board/position.h"
 #include "search/root_moves.h"
+#include "search/root_search.h"
 #include "search/score.h"
 #include "search/search_state.h"
 
@@ -50,19 +51,9 @@ void setBookProbe(BookProbe probe);
 // Searches the request's root on the main search's record (and the helpers' own) and leaves
 // the chosen move first in its list.
 SearchOutcome searchPosition(const SearchRequest& request);
-// Score of `move` for the side to move after it, searched on the thread's record; depth in plies.
-int searchRootMove(SearchThread& t, int side, Move move, int flags, int depth, int alpha, int beta,
-                   const Position& position);
-
-// Extensions stop at this ply of an iteration of depth d: 2d - 1, at most MAX_EXTENSION_PLY.
-constexpr int MAX_EXTENSION_PLY = 40;
-inline int extensionPlyLimit(int depth) { return 2 * depth - 1 < MAX_EXTENSION_PLY ? 2 * depth - 1 : MAX_EXTENSION_PLY; }
-
 inline bool isMateScore(int s) {
   return (s > SCORE_MATE_BOUND || s < -SCORE_MATE_BOUND) && s >= -SCORE_MATE && s <= SCORE_MATE;
 }
-void resetRootScores(Move* list);
-void sortRootMoves(Move* list);
 int keepSingleLegalMove(Move* list);
 int findEasyMove(SearchThread& t, int side, Move* list, Position& position);
 // One thinking line as the search reports it.
@@ -92,12 +83,5 @@ void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNo
 // published variation when it starts with the move played, else the move alone. A multi-line
 // search closes with its last iteration's lines and prints nothing more.
 void printLastThinking(int depth, int score, Move played);
-// Another front end's report of the root move being searched, its number among the legal root
-// moves counted from 1; null (the default) reports nothing. Set before any search.
-using RootMovePrinter = void (*)(int depth, Move move, int number);
-void setRootMovePrinter(RootMovePrinter printer);
-// Reports the root move about to be searched, once the search has run a second (GUIs show it
-// then); `list` is the root list, `index` the move's place in it.
-void reportRootMove(int depth, const Move* list, int index);
 // "stat01: ..." for the status request.
 void printSearchStatus();

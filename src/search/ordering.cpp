@@ -19,7 +19,6 @@ constexpr uint32_t KEY_PAWN_ATTACKED = 0;
 constexpr int HISTORY_KEY_BITS = 15;        // history counters are shifted to fit below the killers
 constexpr int PAWN_THREAT_MIN_VALUE = 512;  // a pawn attack matters to anything worth more than a pawn
 constexpr uint32_t NO_COUNTER_MOVE = 0xFFFFFFFFu;
-constexpr int HISTORY_AGE_SHIFT = 8;  // each search keeps 1/256 of the old counters
 
 // True when `to` is attacked by a pawn of the side other than Side.
 template <int Side>
@@ -102,24 +101,3 @@ void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, cons
 
 template void orderMoves<WHITE>(SearchThread&, Move*, Move, Move, const NodeRecord&);
 template void orderMoves<BLACK>(SearchThread&, Move*, Move, Move, const NodeRecord&);
-
-void ageHistory(OrderingTables& ordering) {
-  for (int side = 0; side < 2; ++side) {
-    for (uint32_t& c : ordering.historyTable[side]) c >>= HISTORY_AGE_SHIFT;
-    ordering.historyMax[side] >>= HISTORY_AGE_SHIFT;
-  }
-  ordering.historyShift = 0;
-}
-
-void clearCounterMoves(OrderingTables& ordering) {
-  memset(ordering.counterMoveTable, 0, sizeof ordering.counterMoveTable);
-}
-
-void clearKillers(OrderingTables& ordering) { memset(ordering.killerTable, 0, sizeof ordering.killerTable); }
-
-void startFreshOrdering(OrderingTables& ordering) {
-  ageHistory(ordering);
-  clearCounterMoves(ordering);
-  clearKillers(ordering);
-  memset(ordering.followTable, 0, sizeof ordering.followTable);
-}

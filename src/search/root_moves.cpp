@@ -4,12 +4,26 @@
 
 #include "board/engine_state.h"
 #include "platform/clock.h"
-#include "search/alphabeta.h"
-#include "search/driver.h"
 #include "search/pv.h"
+#include "search/search_node.h"
 #include "search/search_thread.h"
 
 std::atomic<int> searchLines{MIN_SEARCH_LINES};
+
+namespace {
+RootMovePrinter rootMovePrinter = nullptr;      // set at start-up, read by the search thread
+constexpr uint32_t ROOT_MOVE_REPORT_MS = 1000;  // root moves are reported from this time on
+}  // namespace
+
+void setRootMovePrinter(RootMovePrinter printer) { rootMovePrinter = printer; }
+
+void reportRootMove(int depth, const Move* list, int index) {
+  if (!rootMovePrinter) return;
+  if (elapsedSince(searchDisplay.searchStartTime.load(std::memory_order_relaxed)) < ROOT_MOVE_REPORT_MS) return;
+  int number = 1;
+  for (int i = 0; i < index; ++i) number += isIllegalEntry(list[i]) ? 0 : 1;
+  rootMovePrinter(depth, moveCode(list[index]), number);
+}
 
 namespace {
 

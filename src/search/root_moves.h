@@ -62,3 +62,11 @@ int completedLineScore(int index);
 Move completedLineMove(int index);
 // Makes line `index` the current and the published variation.
 void publishCompletedLine(int index);
+
+// Another front end's report of the root move being searched, its number among the legal root
+// moves counted from 1; null (the default) reports nothing. Set before any search.
+using RootMovePrinter = void (*)(int depth, Move move, int number);
+void setRootMovePrinter(RootMovePrinter printer);
+// Reports the root move about to be searched, once the search has run a second (GUIs show it
+// then); `list` is the root list, `index` the move's place in it.
+void reportRootMove(int depth, const Move* list, int index);

@@ -88,6 +88,20 @@ struct SearchState {
 // nodes searched over the rate. Differences of two readings are durations.
 int64_t searchClockReading(const SearchState& state);
 
+// What a search thread's state starts a search with: the main search's own, which its
+// helpers take over but for the node limit and the first-move wait. The time limits and the
+// predicted move are set apart: only the main thread keeps the clock and shows lines.
+struct SearchSetup {
+  int rootSide;
+  int drawScore;  // engineState.drawScore bounded
+  bool selective;
+  bool network;
+  uint64_t nodeLimit;  // 0 none
+  bool countsNodes;    // a node limit or a node-counted clock: the clock is polled finely
+  bool awaitingFirstMove;
+  bool fresh;  // the ordering tables start afresh
+};
+
 // Reads the clock (the main search) or the helpers' stop (a helper) for the thread whose
 // state this is; leaves the nodes by the state's long jump when a helper is to stop.
 void pollClock(SearchState& state);

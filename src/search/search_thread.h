@@ -12,7 +12,7 @@
 #include "egtb/probe.h"
 #include "eval/nnue.h"
 #include "eval/pawn_cache.h"
-#include "search/ordering.h"
+#include "search/ordering_tables.h"
 #include "search/pv.h"
 #include "search/score.h"
 #include "search/search_state.h"
@@ -45,3 +45,6 @@ inline void countNode(SearchThread& t) {
 inline void pollClockWhenDue(SearchThread& t) {
   if ((t.nodeCounter->load(std::memory_order_relaxed) & t.state.pollMask) == 0) pollClock(t.state);
 }
+
+// Sets the thread's state up for a search, from the main search's set-up or a helper's.
+void startSearchOn(SearchThread& t, const SearchSetup& setup);

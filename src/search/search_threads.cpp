@@ -8,11 +8,10 @@
 #include "eval/pawn_cache.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
-#include "search/alphabeta.h"
-#include "search/driver.h"
 #include "search/line_repetition.h"
-#include "search/ordering.h"
 #include "search/pv.h"
+#include "search/root_search.h"
+#include "search/search_node.h"
 #include "search/search_state.h"
 #include "search/search_thread.h"
 
@@ -47,9 +46,6 @@ struct HelperRoot {
   HelperStart start;  // its pointers are the main search's: the copies below are read instead
   Position position;
   Move rootMoves[MOVE_LIST_SIZE];
-  int selective;
-  int network;
-  int drawScore;
   RepetitionTable repetition;
 };
 HelperRoot helperRoot;
@@ -63,12 +59,9 @@ bool stopSeen() {
 // The root moves of one iteration of the helper, left by the long jump at any point.
 __attribute__((noinline)) void helperRootMoves(Helper& h) {
   SearchThread& t = *h.search;
-  const int d = h.depth, side = helperRoot.start.side;
+  const int d = h.depth, side = helperRoot.start.setup.rootSide;
   Move* const list = h.rootMoves;
-  h.position.searchPly = 0;
-  t.state.maxExtensionPly = extensionPlyLimit(d);
-  t.state.selDepth = 0;
-  resetRootScores(list);
+  startIteration(t.state, h.position, list, d);
   int best = -SCORE_INFINITE;
   for (int i = 0; list[i] != 0; ++i) {
     if (isIllegalEntry(list[i])) continue;
@@ -117,17 +110,14 @@ void* helperMain(void* arg) {
   memcpy(&t.repetition, &helperRoot.repetition, sizeof t.repetition);
   h.position = helperRoot.position;
   memcpy(h.rootMoves, helperRoot.rootMoves, sizeof h.rootMoves);
-  t.state.rootSide = start.side;
-  t.state.drawScore = helperRoot.drawScore;
-  t.state.selective = helperRoot.selective != 0;
-  t.state.network = helperRoot.network != 0;
-  t.state.predictedMove = 0;
-  t.state.nodeLimit = 0;
-  t.state.pollMask = CLOCK_POLL_NODES - 1;
-  t.state.awaitingFirstMove = false;
+  // The main search's set-up; its node limit and its first-move wait are the main thread's.
+  SearchSetup setup = start.setup;
+  setup.nodeLimit = 0;
+  setup.countsNodes = false;
+  setup.awaitingFirstMove = false;
+  startSearchOn(t, setup);
   t.state.softLimit = t.state.hardLimit = NO_TIME_LIMIT;
   t.state.limitOrigin = clockMs();
-  if (start.fresh) startFreshOrdering(t.ordering);
   const int extra = (h.number & 1) ? ODD_HELPER_EXTRA_DEPTH : 0;
   for (int d = start.startDepth; d < start.maxIterations && !stopSeen(); ++d) {
     h.depth = d + extra;
@@ -167,9 +157,6 @@ void startHelpers(const HelperStart& start) {
   int n = 0;
   for (; start.rootMoves[n] != 0 && n < MOVE_LIST_SIZE - 1; ++n) helperRoot.rootMoves[n] = start.rootMoves[n];
   helperRoot.rootMoves[n] = 0;
-  helperRoot.selective = start.main->state.selective ? 1 : 0;
-  helperRoot.network = start.main->state.network ? 1 : 0;
-  helperRoot.drawScore = start.main->state.drawScore;
   memcpy(&helperRoot.repetition, &start.main->repetition, sizeof helperRoot.repetition);
   helpersStop.store(0);
   for (int i = 0; i < count; ++i) {

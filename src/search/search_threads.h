@@ -3,6 +3,7 @@
 // with the others; the main thread keeps the clock, the move and the thinking lines.
 #pragma once
 #include "board/position.h"
+#include "search/search_state.h"
 
 struct SearchThread;
 
@@ -17,18 +18,17 @@ int searchThreads();
 
 // What a helper needs of the main search's root once its preparation is done.
 struct HelperStart {
-  const SearchThread* main;  // the main search's record: repetition table, style, draw score
+  const SearchThread* main;  // the main search's record: its repetition table
   const Position* position;  // keys computed
   const Move* rootMoves;     // in the main search's order, excluded moves flagged illegal
-  int side;
+  SearchSetup setup;         // the main search's
   int startDepth;
   int maxIterations;
-  bool fresh;  // the ordering tables start afresh
 };
 // Called by the main search thread: starts every helper on the root (no helper for one
-// thread). The root preparation's tables and the main record's repetition table, style and
-// draw score are copied or read as they stand; none may change until stopHelpers has
-// returned, but for the main search's own line in its repetition table, copied before.
+// thread). The root preparation's tables and the main record's repetition table are copied
+// or read as they stand; none may change until stopHelpers has returned, but for the main
+// search's own line in its repetition table, copied before.
 void startHelpers(const HelperStart& start);
 // Ends the helpers' searches and returns once every helper is parked again.
 void stopHelpers();

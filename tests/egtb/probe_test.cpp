@@ -5,7 +5,7 @@
 #include "egtb/probe.h"
 #include "files/setup.h"
 #include "game/game.h"
-#include "search/alphabeta.h"
+#include "search/search_node.h"
 #include "support/test_game.h"
 
 namespace {

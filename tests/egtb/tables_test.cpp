@@ -12,9 +12,9 @@
 #include "egtb/access.h"
 #include "egtb/probe.h"
 #include "protocol/configuration.h"
-#include "search/alphabeta.h"
 #include "search/score.h"
 #include "search/search_fixture.h"
+#include "search/search_node.h"
 #include "support/engine_process.h"
 #include "support/test_game.h"
 

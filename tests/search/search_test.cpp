@@ -12,10 +12,10 @@
 #include "game/notation.h"
 #include "game/time_control.h"
 #include "platform/clock.h"
-#include "search/alphabeta.h"
 #include "search/line_repetition.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
+#include "search/search_node.h"
 #include "search/search_thread.h"
 #include "search_fixture.h"
 
