@@ -252,6 +252,14 @@ def check_analyse(protocol):
 
             run(f"{protocol} analyse {name}", analyse)
 
+        def play_nodes():
+            # xboard sends this as nps 1 with st 20000: a node budget, not wall time.
+            result = engine.play(board, chess.engine.Limit(nodes=20000), info=chess.engine.INFO_ALL)
+            nodes = result.info.get("nodes", 0)
+            return result.move in board.legal_moves and 5000 <= nodes <= 20100, f"{result.move}, {nodes} nodes"
+
+        run(f"{protocol} play nodes 20000", play_nodes)
+
         def mate():
             mate_board = chess.Board(MATE_IN_TWO)
             info = engine.analyse(mate_board, chess.engine.Limit(mate=2, time=20))
