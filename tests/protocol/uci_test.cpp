@@ -757,3 +757,20 @@ TEST(Uci, DShowsACompleteFen) {
     EXPECT_EQ(s.key(), std::string("info string position: ") + c.fen) << c.position;
   }
 }
+
+// UCI_AnalyseMode searches at full strength whatever the strength level: one line, where the
+// level searches its several lines within its node budget.
+TEST(Uci, AnalyseModeSearchesAtFullStrength) {
+  Uci s;
+  s.say({"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1000", "position startpos"});
+  for (const bool analysing : {false, true}) {
+    s.say({std::string("setoption name UCI_AnalyseMode value ") + (analysing ? "true" : "false")});
+    sendLine(s.e, "go depth 3");
+    Lines lines;
+    ASSERT_FALSE(s.awaitBestMove(lines).empty());
+    EXPECT_GT(countPrefix(lines, "info depth 3 "), 0) << analysing;
+    bool several = false;
+    for (const std::string& l : lines) several = several || l.find(" multipv ") != std::string::npos;
+    EXPECT_EQ(several, !analysing) << analysing;
+  }
+}
