@@ -324,7 +324,7 @@ TEST(Uci, CurrentMoveAfterTheFirstSecond) {
   sendLine(s.e, "go depth 4");
   Lines lines;
   ASSERT_FALSE(s.awaitBestMove(lines).empty());
-  EXPECT_EQ(countPrefix(lines, "info depth 4 currmove"), 0);
+  EXPECT_EQ(countPrefix(lines, "info currmove"), 0);
   sendLine(s.e, "go movetime 2500");
   lines.clear();
   ASSERT_FALSE(s.awaitBestMove(lines).empty());
@@ -333,8 +333,8 @@ TEST(Uci, CurrentMoveAfterTheFirstSecond) {
     if (l.find(" currmove ") == std::string::npos) continue;
     ++reported;
     char move[8] = "";
-    int depth = 0, number = 0;
-    ASSERT_EQ(sscanf(l.c_str(), "info depth %d currmove %7s currmovenumber %d", &depth, move, &number), 3) << l;
+    int number = 0;
+    ASSERT_EQ(sscanf(l.c_str(), "info currmove %7s currmovenumber %d", move, &number), 2) << l;
     EXPECT_TRUE(number >= 1 && number <= 20) << l;
     EXPECT_EQ(s.say({std::string("position startpos moves ") + move}), Lines{}) << l;
   }
