@@ -169,8 +169,11 @@ TimeBudget timeBudget(int plyIndex) {
   else if (moves > 0) allocateConventional(budget, moves, movesLeft, baseMs, clockMs);
   else if (incrementMs == 0 && baseMs <= SHORT_BASE_SECONDS * 1000) allocateSuddenDeath(budget, clockMs);
   else allocateWithIncrement(budget, incrementMs, baseMs, clockMs);
-  // Until the front end sends a clock there is nothing to pay the budget from.
-  if (clockMs != 0) capByClock(budget, clockMs);
+  // Until the front end sends a clock there is nothing to pay the budget from. Under a node
+  // rate ST's budget stands alone: the node clock is LEVEL's (NPS 1 with ST 20000 is a budget of
+  // 20,000 nodes, whatever the default control would leave on it).
+  const bool nodeBudget = perMove > 0 && timeControl.nodesPerSecond.load() > 0;
+  if (clockMs != 0 && !nodeBudget) capByClock(budget, clockMs);
   return budget;
 }
 

@@ -332,7 +332,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
       printf(
-          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 sigterm=0 "
+          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
           "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n",
           loop.engineName);
       announceXboardOptions();

@@ -187,12 +187,13 @@ void printUciThinking(const ThinkingReport& r) {
   printLine(line);
 }
 
-// The root move being searched, after the first second of a search.
-void printUciRootMove(int depth, Move move, int number) {
+// The root move being searched, after the first second of a search; no depth field, so that no
+// client takes the line for a thinking line without a score.
+void printUciRootMove(int, Move move, int number) {
   char text[MOVE_TEXT_SIZE];
   uciMoveText(move, text);
   char line[96];
-  snprintf(line, sizeof line, "info depth %d currmove %s currmovenumber %d\n", depth, text, number);
+  snprintf(line, sizeof line, "info currmove %s currmovenumber %d\n", text, number);
   printLine(line);
 }
 

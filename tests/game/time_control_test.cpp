@@ -277,9 +277,17 @@ TEST_F(TimeControlTest, NodeRateKeepsTheClockInNodes) {
   EXPECT_EQ(timeControl.ownClockMs.load(), 9000);
   chargeNodeClock(1, 50000);
   EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
+  // ST under a node rate is a node budget of its own, never cut by the node clock: NPS 1 with
+  // ST 20000 searches 20,000 nodes though the control's base holds 10 s, 10,000 nodes' worth.
+  ASSERT_TRUE(parseNodeRate(" 1"));
+  timeControl.msPerMove.store(20000 * 1000LL);
+  allocateTime(game);
+  EXPECT_EQ(game.maxTime, 20000 * 1000LL);
+  timeControl.msPerMove.store(0);
   clearNodeRate();
+  const int clock = timeControl.ownClockMs.load();
   chargeNodeClock(3, 50000);  // the wall clock: TIME alone sets it
-  EXPECT_EQ(timeControl.ownClockMs.load(), 18000);
+  EXPECT_EQ(timeControl.ownClockMs.load(), clock);
 }
 
 // A front end that counts the moves to the control itself: its count replaces the ply's, and a

@@ -18,7 +18,7 @@ TEST(CommandLoop, RepliesAndErrors) {
   Session s;
   EXPECT_EQ(s.say({"xboard", "protover 2"}),
             (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
-                   "sigterm=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
+                   "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
                    "feature option=\"Book File -file Quillon.bo2\"", "feature option=\"Book -check 1\"",
                    "feature option=\"Draw Value -spin 0 -8000 8000\"",
                    "feature option=\"Tablebase Cache -spin 1 1 64\"", "feature option=\"Resign -check 1\"",

@@ -76,7 +76,7 @@ TEST(FilesOptions, ProtocolModeOptions) {
     const std::string rest = r.out.substr(before.size());
     EXPECT_TRUE(startsWithBanner(rest)) << r.out;
     EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" "
-                        "sigint=0 sigterm=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n"),
+                        "sigint=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n"),
               std::string::npos);
   }
 }

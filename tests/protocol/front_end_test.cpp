@@ -274,6 +274,8 @@ TEST(FrontEnd, NodeRateTurnsTheClockIntoANodeBudget) {
   };
   const Budget budgets[] = {
       {{"nps 100", "st 100"}, 10000},
+      // As python-chess sends a node limit: not cut by the default control's clock (60 s, 60 nodes).
+      {{"nps 1", "st 20000"}, 20000},
       {{"nps 1000", "st 0.5"}, 500},
       // 500,000 nodes + 5,000 a move: the first move's hard limit is 487 ms of it.
       {{"nps 50000", "level 0 0:10 0.1"}, 487 * 50},

@@ -324,7 +324,7 @@ TEST(Uci, CurrentMoveAfterTheFirstSecond) {
   sendLine(s.e, "go depth 4");
   Lines lines;
   ASSERT_FALSE(s.awaitBestMove(lines).empty());
-  EXPECT_EQ(countPrefix(lines, "info depth 4 currmove"), 0);
+  EXPECT_EQ(countPrefix(lines, "info currmove"), 0);
   sendLine(s.e, "go movetime 2500");
   lines.clear();
   ASSERT_FALSE(s.awaitBestMove(lines).empty());
@@ -333,8 +333,8 @@ TEST(Uci, CurrentMoveAfterTheFirstSecond) {
     if (l.find(" currmove ") == std::string::npos) continue;
     ++reported;
     char move[8] = "";
-    int depth = 0, number = 0;
-    ASSERT_EQ(sscanf(l.c_str(), "info depth %d currmove %7s currmovenumber %d", &depth, move, &number), 3) << l;
+    int number = 0;
+    ASSERT_EQ(sscanf(l.c_str(), "info currmove %7s currmovenumber %d", move, &number), 2) << l;
     EXPECT_TRUE(number >= 1 && number <= 20) << l;
     EXPECT_EQ(s.say({std::string("position startpos moves ") + move}), Lines{}) << l;
   }
@@ -755,5 +755,22 @@ TEST(Uci, DShowsACompleteFen) {
   for (const auto& c : cases) {
     s.say({c.position});
     EXPECT_EQ(s.key(), std::string("info string position: ") + c.fen) << c.position;
+  }
+}
+
+// UCI_AnalyseMode searches at full strength whatever the strength level: one line, where the
+// level searches its several lines within its node budget.
+TEST(Uci, AnalyseModeSearchesAtFullStrength) {
+  Uci s;
+  s.say({"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1000", "position startpos"});
+  for (const bool analysing : {false, true}) {
+    s.say({std::string("setoption name UCI_AnalyseMode value ") + (analysing ? "true" : "false")});
+    sendLine(s.e, "go depth 3");
+    Lines lines;
+    ASSERT_FALSE(s.awaitBestMove(lines).empty());
+    EXPECT_GT(countPrefix(lines, "info depth 3 "), 0) << analysing;
+    bool several = false;
+    for (const std::string& l : lines) several = several || l.find(" multipv ") != std::string::npos;
+    EXPECT_EQ(several, !analysing) << analysing;
   }
 }
