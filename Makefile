@@ -7,11 +7,16 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # library (it builds without it, then finds no tables); gaviotatb holds the three-man
 # tables the tests probe. The tests add GoogleTest.
 ENGINE_PACKAGES := g++ cmake make libgaviotatb-dev gaviotatb
-TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev
+# The layout of the code is clang-format's, at the version Debian 12 ships: another version
+# lays some constructs out differently, so the check names this one.
+FORMAT_PACKAGE := clang-format-14
+CLANG_FORMAT   := clang-format-14
+FORMAT_FILES    = $(shell find src tests tools -name '*.cpp' -o -name '*.h' | sort)
+TEST_PACKAGES   := $(ENGINE_PACKAGES) libgtest-dev $(FORMAT_PACKAGE)
 # The CI and sanitizer builds treat warnings as errors.
 TEST_FLAGS := -DQUILLON_TESTS=ON -DQUILLON_WERROR=ON
 
-.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench install uninstall exe
+.PHONY: all deps deps-engine engine build run book test test-fast san tsan clean bench install uninstall format format-check exe
 
 # make EXE=path: the engine alone, the Release build that `make build` makes, copied to that path
 # (as testing frameworks such as OpenBench build engines); no packages installed, no tests built.
@@ -88,7 +93,14 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --output-on-failure -j $(JOBS) -R 'StopHandshake|Thinking|Uci|Analysis|XboardOptions|ParallelSearch'
 
-test: build san tsan
+# Lays out every source file as .clang-format says; format-check fails on any that differs.
+format: deps
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check: deps
+	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
+
+test: format-check build san tsan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
