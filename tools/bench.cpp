@@ -10,6 +10,8 @@
 // --threads 1,2,4,8 runs the bench once per thread count, the nodes summed over
 // the threads; --movetime searches each position for that long instead of to a depth, for
 // speed figures; --positions takes only the first N positions (the first is the start).
+#include "protocol/bench.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +19,6 @@
 
 #include "board/engine_state.h"
 #include "eval/pawn_cache.h"
-#include "protocol/bench.h"
 #include "game/game.h"
 #include "game/thinking.h"
 #include "search/bench_positions.h"

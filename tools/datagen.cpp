@@ -226,8 +226,8 @@ bool playGame(Game& game, const Options& o, const std::vector<std::string>& open
     const bool mateScore = score > SCORE_MATE_BOUND || score < -SCORE_MATE_BOUND;
 
     // Keep the quiet positions.
-    const bool tactical = game.gameBoard.board[moveTo(move)] != EMPTY || isPromotion(move) ||
-                          moveKind(move) == MOVE_EN_PASSANT;
+    const bool tactical =
+        game.gameBoard.board[moveTo(move)] != EMPTY || isPromotion(move) || moveKind(move) == MOVE_EN_PASSANT;
     if (!mateScore && !tactical && !sideInCheck(game) && out.count < MAX_GAME_RECORDS) {
       TrainingPosition& p = out.pos[out.count++];
       describe(game, halfmoves, 1 + (ply + (firstSide == BLACK ? 1 : 0)) / 2, p);
@@ -300,8 +300,7 @@ bool writeAll(int fd, const void* data, size_t size) {
     if (kept)
       for (int i = 0; i < records.count; ++i)
         if (packTrainingRecord(records.pos[i], packed[h.count])) ++h.count;
-    if (!writeAll(fd, &h, sizeof h) || !writeAll(fd, packed.data(), sizeof(TrainingRecord) * size_t(h.count)))
-      _exit(1);
+    if (!writeAll(fd, &h, sizeof h) || !writeAll(fd, packed.data(), sizeof(TrainingRecord) * size_t(h.count))) _exit(1);
   }
   _exit(0);
 }
@@ -390,9 +389,7 @@ int runParent(const Options& o) {
   long long nextGame = 0, games = 0, dropped = 0, written = 0;
   bool writeFailed = false;
   int open = o.threads;
-  auto done = [&] {
-    return (o.games > 0 && nextGame >= o.games) || (o.positions > 0 && written >= o.positions);
-  };
+  auto done = [&] { return (o.games > 0 && nextGame >= o.games) || (o.positions > 0 && written >= o.positions); };
   std::vector<pollfd> polls;
   while (!interrupted && !done() && open > 0 && !writeFailed) {
     polls.clear();

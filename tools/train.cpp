@@ -232,7 +232,8 @@ bool loadData(const Options& o, Dataset& data) {
       const size_t n = got / TRAINING_RECORD_BYTES;
       std::vector<std::thread> decoders;
       for (int k = 0; k < o.threads; ++k)
-        decoders.emplace_back([&, k] { decodeRecords(o, chunk.data(), n * k / o.threads, n * (k + 1) / o.threads, parts[k]); });
+        decoders.emplace_back(
+            [&, k] { decodeRecords(o, chunk.data(), n * k / o.threads, n * (k + 1) / o.threads, parts[k]); });
       for (std::thread& d : decoders) d.join();
       // Joined in order up to the position limit; the records after the last one kept
       // there count as unread.
@@ -281,7 +282,7 @@ struct Trainer {
   std::vector<std::vector<float>> grads;  // one dense buffer a thread
   std::vector<uint32_t> order;            // training positions, then validation
   size_t trainCount, valCount;
-  uint64_t stepsBefore;                   // optimizer steps taken before this run (resumed)
+  uint64_t stepsBefore;  // optimizer steps taken before this run (resumed)
   int startEpoch;
   // Per thread: squared errors summed over an epoch or a validation pass.
   std::vector<double> errorSum;
@@ -315,7 +316,8 @@ bool writeCheckpoint(const Trainer& t, const std::string& path, int epochsDone, 
   if (!f) return false;
   const uint64_t head[4] = {CHECKPOINT_MAGIC, PARAMETER_COUNT, uint64_t(epochsDone), steps};
   bool ok = fwrite(head, sizeof head, 1, f) == 1;
-  for (const std::vector<float>* a : {&t.params, &t.m, &t.v}) ok = ok && fwrite(a->data(), 4, a->size(), f) == a->size();
+  for (const std::vector<float>* a : {&t.params, &t.m, &t.v})
+    ok = ok && fwrite(a->data(), 4, a->size(), f) == a->size();
   if (fclose(f) != 0 || !ok || rename(temporary.c_str(), path.c_str()) != 0) {
     remove(temporary.c_str());
     return false;
@@ -360,8 +362,8 @@ void batchGradients(Trainer& t, const Step& s, int index) {
     if (k + ENTRY_AHEAD < to) __builtin_prefetch(&d.entries[t.order[k + ENTRY_AHEAD]]);
     if (k + LIST_AHEAD < to) __builtin_prefetch(d.features.data() + d.entries[t.order[k + LIST_AHEAD]].first);
     const Entry& e = d.entries[t.order[k]];
-    errors += train::accumulateGradient(params, d.features.data() + e.first, int(e.count), e.target, scale, grad,
-                                        scratch);
+    errors +=
+        train::accumulateGradient(params, d.features.data() + e.first, int(e.count), e.target, scale, grad, scratch);
   }
   t.errorSum[index] += errors;
 }
@@ -372,8 +374,8 @@ struct Adam {
 };
 constexpr float BETA1 = 0.9f, BETA2 = 0.999f, EPSILON = 1e-8f;
 
-void adamRange(float* __restrict params, float* __restrict m, float* __restrict v, float* __restrict g0,
-               size_t from, size_t to, const Adam& a) {
+void adamRange(float* __restrict params, float* __restrict m, float* __restrict v, float* __restrict g0, size_t from,
+               size_t to, const Adam& a) {
   const float keep = 1.0f - a.decay;
   for (size_t i = from; i < to; ++i) {
     const float g = g0[i];
@@ -478,7 +480,8 @@ void compareQuantised(const Trainer& t, const train::QuantisedNetwork& q) {
     sumCp += std::fabs(cp);
     maxDiff = std::max(maxDiff, diff);
   }
-  fprintf(stderr, "quantised against float on %zu held-out positions: mean |diff| %.2f cp, max %.1f cp (mean |eval| %.0f cp)\n",
+  fprintf(stderr,
+          "quantised against float on %zu held-out positions: mean |diff| %.2f cp, max %.1f cp (mean |eval| %.0f cp)\n",
           n, sumDiff / double(n), maxDiff, sumCp / double(n));
 }
 
@@ -542,7 +545,8 @@ void worker(Trainer& t, std::barrier<>& sync, int index, bool& failed) {
               duration(left).c_str());
       uint32_t checksum;
       const std::string name = o.outDir + "/epoch-" + std::to_string(epoch + 1) + ".nnue";
-      if (!writeQuantised(t, name, checksum, false) || !writeCheckpoint(t, o.outDir + "/last.ckpt", epoch + 1, t.stepsBefore + stepInRun)) {
+      if (!writeQuantised(t, name, checksum, false) ||
+          !writeCheckpoint(t, o.outDir + "/last.ckpt", epoch + 1, t.stepsBefore + stepInRun)) {
         if (!failed) fprintf(stderr, "quillon-train: cannot write a checkpoint in %s\n", o.outDir.c_str());
         failed = true;
       }

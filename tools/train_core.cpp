@@ -35,8 +35,7 @@ typedef float Vec8 __attribute__((vector_size(32), aligned(4)));
 constexpr int VECS = 8, BLOCK = VECS * 8;
 static_assert(HIDDEN % BLOCK == 0, "the hidden layer is whole blocks");
 
-void accumulate(const float* __restrict params, const uint16_t* mover, int count, bool other,
-                float* __restrict acc) {
+void accumulate(const float* __restrict params, const uint16_t* mover, int count, bool other, float* __restrict acc) {
   int rows[MAX_FEATURES];
   for (int i = 0; i < count; ++i) rows[i] = other ? otherPerspective(mover[i]) : mover[i];
   for (int b = 0; b < HIDDEN; b += BLOCK) {
@@ -146,7 +145,8 @@ float accumulateGradient(const float* __restrict params, const uint16_t* mover, 
 void quantiseNetwork(const float* params, QuantisedNetwork& net) {
   for (size_t i = 0; i < nnue::FT_WEIGHT_COUNT; ++i) net.ftWeights[i] = toInt16(params[FT_WEIGHTS + i], nnue::QA);
   for (int j = 0; j < HIDDEN; ++j) net.ftBiases[j] = toInt16(params[FT_BIASES + j], nnue::QA);
-  for (int j = 0; j < 2 * HIDDEN; ++j) net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB, OUTPUT_WEIGHT_BOUND);
+  for (int j = 0; j < 2 * HIDDEN; ++j)
+    net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB, OUTPUT_WEIGHT_BOUND);
   net.outBias = nnue::quantise(params[OUT_BIAS], nnue::QA * nnue::QB);
 }
 
@@ -177,8 +177,14 @@ uint32_t serialiseNetwork(const QuantisedNetwork& net, unsigned char* out) {
   for (int j = 0; j < 2 * HIDDEN; ++j, p += 2) putLittle16(p, uint16_t(net.outWeights[j]));
   putLittle32(p, uint32_t(net.outBias));
   const uint32_t sum = nnue::checksum(out + sizeof(nnue::NetworkHeader), nnue::PARAMETER_BYTES);
-  const uint32_t words[8] = {nnue::NETWORK_MAGIC, nnue::NETWORK_VERSION, nnue::INPUTS, nnue::HIDDEN,
-                             nnue::ACTIVATION_SCRELU, nnue::QA, nnue::QB, sum};
+  const uint32_t words[8] = {nnue::NETWORK_MAGIC,
+                             nnue::NETWORK_VERSION,
+                             nnue::INPUTS,
+                             nnue::HIDDEN,
+                             nnue::ACTIVATION_SCRELU,
+                             nnue::QA,
+                             nnue::QB,
+                             sum};
   for (int i = 0; i < 8; ++i) putLittle32(out + 4 * i, words[i]);
   return sum;
 }

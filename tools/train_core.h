@@ -46,8 +46,8 @@ float forward(const float* params, const uint16_t* mover, int count, Scratch& sc
 
 // Forward and backward pass of one position: adds scale * d(sigmoid(y) - target)^2 / d(param)
 // into grad and returns the squared error.
-float accumulateGradient(const float* params, const uint16_t* mover, int count, float target, float scale,
-                         float* grad, Scratch& scratch);
+float accumulateGradient(const float* params, const uint16_t* mover, int count, float target, float scale, float* grad,
+                         Scratch& scratch);
 
 // The network as the engine reads it.
 struct QuantisedNetwork {

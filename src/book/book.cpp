@@ -15,7 +15,7 @@
 
 namespace {
 
-Game* boundGame = nullptr;           // set by the command loop before any search, read by the search thread
+Game* boundGame = nullptr;  // set by the command loop before any search, read by the search thread
 // The play book's name and what is known of it as a Polyglot book: the command loop names a
 // book while a search may be probing the last one, so both sides hold the mutex for it.
 Mutex playBookMutex;

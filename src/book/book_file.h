@@ -5,7 +5,7 @@
 #include <cstdio>
 
 constexpr int BOOK_ENTRY_SIZE = 100;
-constexpr int BOOK_KEY_SIZE = 70;    // the key and its terminator; a longer key never fits
+constexpr int BOOK_KEY_SIZE = 70;  // the key and its terminator; a longer key never fits
 constexpr int BOOK_SLOT_COUNT = 5;
 constexpr const char* BOOK_FILE_NAME = "Quillon.bo2";
 

@@ -98,7 +98,8 @@ int skipPgnNoise(FILE* file, std::string& line, const char*& cursor) {
 bool openBuildFile(FILE*& file, const char* name, bool fresh) {
   file = openRegularFileForUpdate(name, true);
   if (!file) {
-    fprintf(stderr, "book building: cannot open %s: %s\n", name, errno == EINVAL ? "not a regular file" : strerror(errno));
+    fprintf(stderr, "book building: cannot open %s: %s\n", name,
+            errno == EINVAL ? "not a regular file" : strerror(errno));
     return false;
   }
   if (!fresh) return true;
@@ -142,12 +143,11 @@ int closeJob(BuildJob& job) {
   return job.writeFailed ? 1 : 0;
 }
 
-
 void reportProgress(BuildJob& job) {
   if (!job.progress || elapsedSince(job.lastReportMs) < PROGRESS_INTERVAL_MS) return;
   job.lastReportMs = clockMs();
-  fprintf(stderr, "Games=%d Entries=%d Moves=%d Refused=%d Seconds=%u\n", job.games, job.entries,
-          job.run.movesAdded, job.run.movesRefused, elapsedSince(job.startMs) / 1000);
+  fprintf(stderr, "Games=%d Entries=%d Moves=%d Refused=%d Seconds=%u\n", job.games, job.entries, job.run.movesAdded,
+          job.run.movesRefused, elapsedSince(job.startMs) / 1000);
 }
 
 // Offers a played move to the book; false when the job must stop, as a write failed.
@@ -185,8 +185,7 @@ Move readBookToken(const Game& game, const char*& cursor, char& annotation) {
   cursor = end;
   Move move = 0;
   const char* rest = token;  // the part of the token the move reader did not take
-  if (strlen(token) > 3 && isSourceFile(token[0]) && isDigit(token[1]) && isSourceFile(token[2]) &&
-      isDigit(token[3])) {
+  if (strlen(token) > 3 && isSourceFile(token[0]) && isDigit(token[1]) && isSourceFile(token[2]) && isDigit(token[3])) {
     move = parseCoordinateMove(token, game.sideToMove);
   } else {
     char text[BOOK_ALGEBRAIC_ROOM + 1];
@@ -292,7 +291,7 @@ int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& sett
       if (isPgnLineEnd(*cursor)) break;
     }
   }
-  fprintf(stderr, "Lines=%d Entries=%d Moves=%d Ignore=%d C1=%d C2=%d C3=%d Errors=%d\n", job.lines,
-          job.entries, job.run.movesAdded, job.ignored, 0, 0, 0, job.errors);
+  fprintf(stderr, "Lines=%d Entries=%d Moves=%d Ignore=%d C1=%d C2=%d C3=%d Errors=%d\n", job.lines, job.entries,
+          job.run.movesAdded, job.ignored, 0, 0, 0, job.errors);
   return closeJob(job);
 }

@@ -8,11 +8,11 @@
 
 struct Game;
 
-constexpr int BOOK_ALGEBRAIC_ROOM = 15;     // characters of a token read as an algebraic move
+constexpr int BOOK_ALGEBRAIC_ROOM = 15;  // characters of a token read as an algebraic move
 constexpr int BOOK_DEFAULT_PLY_LIMIT = 999;
 
 struct BookBuildSettings {
-  bool fresh = false;  // start a new book and exceptions file (-0)
+  bool fresh = false;                     // start a new book and exceptions file (-0)
   int plyLimit = BOOK_DEFAULT_PLY_LIMIT;  // PGN: the ply that ends a game's use; 0 or less: none
   int scoreThreshold = BOOK_DEFAULT_THRESHOLD;
   int searchSeconds = BOOK_DEFAULT_SECONDS;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint16_t GAMES_SATURATED = 0xFFFF;
 constexpr uint16_t POINTS_RAISED_UP_TO = 0xFFFD;  // a win's 2 points still fit below 0xFFFF
-constexpr int LEARNING_LOCK_WAIT_MS = 1000;     // longest wait for another engine's update
+constexpr int LEARNING_LOCK_WAIT_MS = 1000;       // longest wait for another engine's update
 
 // Set once a book could be read but not written (an installed one): no learning for the run.
 // Owned by the command loop.

@@ -194,7 +194,8 @@ int findPolyglotEntries(FILE* file, uint64_t key, PolyglotEntry* out, int max) {
   return found;
 }
 
-Move choosePolyglotMove(const PolyglotEntry* entries, int count, const Game& game, const Move* rootMoves, int* illegal) {
+Move choosePolyglotMove(const PolyglotEntry* entries, int count, const Game& game, const Move* rootMoves,
+                        int* illegal) {
   Move legal[POLYGLOT_MAX_CHOICES];
   long long weight[POLYGLOT_MAX_CHOICES];
   long long total = 0;

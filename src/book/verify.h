@@ -7,9 +7,9 @@
 
 struct Game;
 
-constexpr int BOOK_VERIFY_OFF = 35999;        // a threshold above this accepts every new move unsearched
-constexpr int BOOK_DEFAULT_THRESHOLD = 160;   // the mover may stand up to 0.4 pawn worse
-constexpr int BOOK_DEFAULT_SECONDS = 5;       // length of one verification search
+constexpr int BOOK_VERIFY_OFF = 35999;       // a threshold above this accepts every new move unsearched
+constexpr int BOOK_DEFAULT_THRESHOLD = 160;  // the mover may stand up to 0.4 pawn worse
+constexpr int BOOK_DEFAULT_SECONDS = 5;      // length of one verification search
 
 // Score of the game's position for its side to move after a `seconds` search.
 using BookVerifier = int (*)(Game& game, int seconds);
@@ -21,8 +21,8 @@ struct BookBuildRun {
   int scoreThreshold = BOOK_DEFAULT_THRESHOLD;  // accept when the opponent's score is at most this
   int searchSeconds = BOOK_DEFAULT_SECONDS;
   BookVerifier verify = nullptr;  // null: the engine's own search (think)
-  int movesAdded = 0;  // stored and written
-  int movesRefused = 0;  // by a search or found among the exceptions
+  int movesAdded = 0;             // stored and written
+  int movesRefused = 0;           // by a search or found among the exceptions
 };
 
 // The verification search: a normal think of `seconds` on the game, thinking lines printed.

@@ -77,7 +77,9 @@ bool loadNetwork(const unsigned char* bytes, size_t size, const char** reason) {
   return true;
 }
 
-bool loadDefaultNetwork(const char** reason) { return loadNetwork(defaultNetworkBytes(), defaultNetworkSize(), reason); }
+bool loadDefaultNetwork(const char** reason) {
+  return loadNetwork(defaultNetworkBytes(), defaultNetworkSize(), reason);
+}
 
 void refreshAccumulator(Accumulator& acc, const SearchBoard& board) {
   for (int perspective = WHITE; perspective <= BLACK; ++perspective)

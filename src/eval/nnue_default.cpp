@@ -9,7 +9,8 @@
 asm(".section .rodata\n"
     ".balign 32\n"
     "quillonDefaultNetwork:\n"
-    ".incbin \"" QUILLON_NETWORK_FILE "\"\n"
+    ".incbin \"" QUILLON_NETWORK_FILE
+    "\"\n"
     "quillonDefaultNetworkEnd:\n"
     ".previous\n");
 

@@ -8,9 +8,9 @@
 #include "search/root_moves.h"
 
 struct HistoryEntry {
-  int16_t move;      // low 16 bits of the move
-  int16_t captured;  // captured slot, 32 for none (the pawn's slot for en passant)
-  int16_t castling;  // castling states before the move, packCastling
+  int16_t move;           // low 16 bits of the move
+  int16_t captured;       // captured slot, 32 for none (the pawn's slot for en passant)
+  int16_t castling;       // castling states before the move, packCastling
   int16_t halfmoves = 0;  // the FEN's half-move count after the move: plies since a capture or pawn move
 };
 
@@ -26,12 +26,12 @@ constexpr int HISTORY_GROWTH = 40;
 struct Game {
   HistoryEntry* history;
   int historyCapacity;
-  int historyTop;     // -1 = empty
-  int plyIndex;       // index of the last move made, -1 before the first
-  int depthLimit;     // deepest iteration of the next think (999: none)
-  uint64_t nodeLimit;  // nodes the next think may visit, 0 no limit
+  int historyTop;           // -1 = empty
+  int plyIndex;             // index of the last move made, -1 before the first
+  int depthLimit;           // deepest iteration of the next think (999: none)
+  uint64_t nodeLimit;       // nodes the next think may visit, 0 no limit
   uint64_t nodesPerSecond;  // the next think's clock counts nodes over this rate, 0 real time
-  int standardStart;  // 1 after newGame, 0 after a set-up
+  int standardStart;        // 1 after newGame, 0 after a set-up
   char setupText[SETUP_TEXT_SIZE];
   int hasSetupText;
   int lastBookPly;  // half-moves made when the last book move was chosen, -1 none
@@ -40,7 +40,7 @@ struct Game {
   // move: what the game's FEN counts its counters from.
   int startHalfmoves, startFullmove, startSide;
   int halfmoves;  // the FEN's half-move count of the current position
-  int epSquare;     // en-passant target created by the last move, 0 none
+  int epSquare;   // en-passant target created by the last move, 0 none
   GameBoard gameBoard;
   int sideToMove;
   int32_t castling[4];

@@ -13,7 +13,7 @@ namespace {
 FILE* logStream = nullptr;  // owned by the command loop; the search thread writes its move line while the loop waits
 // The front end may pause the log while a search writes to it: the stream stays open.
 std::atomic<int> logOn{1};
-}
+}  // namespace
 
 void openLog(const char* programPath) {
   const char* slash = strrchr(programPath, '/');

@@ -255,8 +255,7 @@ ThinkResult think(Game& game) {
   unlockMutex(gameMutex);
   const SearchOutcome outcome = searchPosition(
       SearchRequest{game.sideToMove, rootMoves, previousScore, ASPIRATION_WINDOW, startDepth, game.targetTime,
-                    game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit, &choice,
-                    game.nodesPerSecond});
+                    game.maxTime, game.depthLimit, fresh, &position, 0, game.nodeLimit, &choice, game.nodesPerSecond});
   lockMutex(gameMutex);
   memcpy(game.moveList, rootMoves, sizeof rootMoves);
   // The phase sticks to the game: once out of the opening, a later root never
@@ -294,15 +293,14 @@ int ponder(Game& game) {
   }
   const uint32_t t0 = clockMs();
   // The lines of this search start with the predicted move, as the front end's board still stands before it.
-  const SearchOutcome outcome =
-      searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW, startDepth, NO_TIME_LIMIT,
-                                   NO_TIME_LIMIT, game.depthLimit, fresh, &p, predicted, 0, nullptr,
-                                   game.nodesPerSecond});
+  const SearchOutcome outcome = searchPosition(SearchRequest{side, replies, previousScore, ASPIRATION_WINDOW,
+                                                             startDepth, NO_TIME_LIMIT, NO_TIME_LIMIT, game.depthLimit,
+                                                             fresh, &p, predicted, 0, nullptr, game.nodesPerSecond});
   lockMutex(gameMutex);
   game.ponderReply = moveCode(replies[0]);
   // Under a node rate the time pondered is counted in nodes, as the think that follows counts it.
-  game.ponderTime = game.nodesPerSecond != 0 ? int64_t(searchedNodes() * 1000 / game.nodesPerSecond)
-                                             : int64_t(elapsedSince(t0));
+  game.ponderTime =
+      game.nodesPerSecond != 0 ? int64_t(searchedNodes() * 1000 / game.nodesPerSecond) : int64_t(elapsedSince(t0));
   game.ponderDepth = outcome.depthReached;
   game.ponderScore = moveScore(replies[0]);
   unlockMutex(gameMutex);

@@ -49,8 +49,7 @@ int readWholeLine(FILE* file, std::string& line) {
 
 const char* printableText(const char* text, char* out, size_t size) {
   size_t n = 0;
-  for (const char* p = text; *p != '\0' && n + 1 < size; ++p)
-    out[n++] = (*p >= ' ' && *p <= '~') ? *p : '?';
+  for (const char* p = text; *p != '\0' && n + 1 < size; ++p) out[n++] = (*p >= ' ' && *p <= '~') ? *p : '?';
   out[n] = '\0';
   return out;
 }

@@ -51,7 +51,6 @@ int benchStyle(Game& game, const BenchSettings& settings, BenchTotals* totals) {
   return 0;
 }
 
-
 int runBenchCommand(Game& game, int argc, char** argv) {
   BenchSettings settings;
   if (argc > 2) {

@@ -298,7 +298,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       loop.engineSide = 0;
       loop.forceMode = 0;
       newGame(game);
-      clearNodeRate();  // a new game is timed by the wall clock until NPS comes again
+      clearNodeRate();                  // a new game is timed by the wall clock until NPS comes again
       timeControl.depthLimit.store(0);  // and searches without SD's depth limit
       listGameMoves(game);
       logNewGame();

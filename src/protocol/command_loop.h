@@ -10,7 +10,7 @@ struct Game;
 struct LoopState {
   int engineSide = 1;  // 0 the engine plays White, 1 Black
   int forceMode = 0;
-  int searchResult = 0;  // written by the search thread
+  int searchResult = 0;      // written by the search thread
   char engineName[16] = "";  // ENGINE_NAME_LENGTH characters of the banner
   char pendingReply[INPUT_LINE_SIZE + 8] = "";
 };

@@ -23,8 +23,8 @@
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
 #include "search/search_style.h"
-#include "search/strength.h"
 #include "search/search_threads.h"
+#include "search/strength.h"
 #include "search/ttable.h"
 
 int hashSizeLog2 = 0;

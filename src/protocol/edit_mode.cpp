@@ -34,7 +34,8 @@ void editMode(Game& game, int side, FILE* input) {
   int colour = WHITE;
   char line[INPUT_LINE_SIZE];
   // An over-long line is passed over whole; a read error ends the edit as the end of input does.
-  for (int n; (n = readTextLine(input, line, sizeof line, LONG_LINE_REFUSE)) != LINE_END_OF_FILE && n != LINE_READ_ERROR;) {
+  for (int n;
+       (n = readTextLine(input, line, sizeof line, LONG_LINE_REFUSE)) != LINE_END_OF_FILE && n != LINE_READ_ERROR;) {
     if (n == LINE_TOO_LONG) continue;
     upperCaseLine(line);
     if (line[0] == '.') break;

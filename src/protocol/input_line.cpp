@@ -16,7 +16,6 @@ void refuseLongLine(bool uci) {
   fflush(stdout);
 }
 
-
 void upperCaseLine(char* line) {
   for (char* p = line; *p; ++p)
     if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');

@@ -1,8 +1,8 @@
 #include "protocol/uci.h"
 
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "board/engine_state.h"
@@ -20,7 +20,6 @@
 #include "game/time_control.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
-#include "search/search_threads.h"
 #include "protocol/banner.h"
 #include "protocol/configuration.h"
 #include "protocol/input_line.h"
@@ -29,6 +28,7 @@
 #include "search/root_moves.h"
 #include "search/score.h"
 #include "search/search_style.h"
+#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/ttable.h"
 
@@ -51,10 +51,10 @@ struct UciSearch {
   std::atomic<int> holdAnswer{0};
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
-  int timed = 0;  // the go gave a clock or a move time (the command loop's own)
-  int clocked = 0;  // the go gave the engine's clock (wtime or btime), the command loop's own
+  int timed = 0;        // the go gave a clock or a move time (the command loop's own)
+  int clocked = 0;      // the go gave the engine's clock (wtime or btime), the command loop's own
   int analyseMode = 0;  // UCI_AnalyseMode: no book, full strength (the command loop's own)
-  int debug = 0;  // debug on: each go reports its time budget (the command loop's own)
+  int debug = 0;        // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
 
@@ -66,9 +66,9 @@ char lastPosition[UCI_LINE_SIZE];
 // game ends on the board. Owned by the command loop; the search thread writes `played` and
 // `annotation` before its bestmove, read after the search has ended.
 struct UciLog {
-  int plies = -1;          // moves of the current game in the log, -1 before its header
+  int plies = -1;                // moves of the current game in the log, -1 before its header
   const char* result = nullptr;  // the result line of the game's last move, null while it goes on
-  Move played = 0;         // the engine's last bestmove
+  Move played = 0;               // the engine's last bestmove
   char annotation[PV_TEXT_SIZE + 32] = "";
 };
 UciLog uciLog;
@@ -240,7 +240,8 @@ void* uciSearchMain(void* arg) {
   while (uciSearch.holdAnswer.load()) sleepMs(1);
   // A complete line closes every search that searched a move, so the front end's last word on
   // the search is its final depth, score, counts and variation.
-  if (result.word != -1 && result.depth > 0) printLastThinking(result.depth, moveScore(Move(result.word)), moveCode(Move(result.word)));
+  if (result.word != -1 && result.depth > 0)
+    printLastThinking(result.depth, moveScore(Move(result.word)), moveCode(Move(result.word)));
   // The log writes the move with its score and line once the next position plays it.
   uciLog.played = result.word == -1 ? 0 : moveCode(Move(result.word));
   logAnnotationText(uciLog.annotation, sizeof uciLog.annotation, result.word == -1 ? 0 : moveScore(Move(result.word)));
@@ -265,8 +266,7 @@ void doUci(const char* engineName) {
   trimEnd(name);
   const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
   printf("id name %s\nid author %s\n", name, AUTHOR);
-  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MEGABYTES,
-         MAX_HASH_MEGABYTES);
+  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
   printf("option name Clear Hash type button\n");
   printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
   printf("option name Move Overhead type spin default %d min 0 max %d\n", timeControl.marginMs.load(),

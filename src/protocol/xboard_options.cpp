@@ -179,7 +179,8 @@ void doXboardOption(const char* args) {
     refusal = nullptr;
     char shown[INPUT_LINE_SIZE];
     if (!equals || !o.set(equals + 1)) {
-      if (refusal) printf("Error (bad option value: %s): option %s\n", refusal, printableText(args, shown, sizeof shown));
+      if (refusal)
+        printf("Error (bad option value: %s): option %s\n", refusal, printableText(args, shown, sizeof shown));
       else printf("Error (bad option value): option %s\n", printableText(args, shown, sizeof shown));
     }
     fflush(stdout);

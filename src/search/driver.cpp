@@ -312,9 +312,9 @@ void printSearchStatus() {
   if (current != 0) coordinateText(current, move);
   printf("stat01: %d %llu %d %d %d%s%s\n",
          int(elapsedSince(display.searchStartTime.load(std::memory_order_relaxed)) / 10),
-         static_cast<unsigned long long>(searchedNodes()),
-         display.iterationDepth.load(std::memory_order_relaxed), display.rootMovesLeft.load(std::memory_order_relaxed),
-         display.rootMoveCount.load(std::memory_order_relaxed), move[0] ? " " : "", move);
+         static_cast<unsigned long long>(searchedNodes()), display.iterationDepth.load(std::memory_order_relaxed),
+         display.rootMovesLeft.load(std::memory_order_relaxed), display.rootMoveCount.load(std::memory_order_relaxed),
+         move[0] ? " " : "", move);
   fflush(stdout);
 }
 

@@ -28,7 +28,7 @@ struct SearchRequest {
   Move predictedMove;            // a ponder search's assumed move, shown first in its lines; 0 otherwise
   uint64_t nodeLimit = 0;        // the search stops once it has visited this many nodes, 0 none
   const RootChoice* rootChoice = nullptr;  // the moves the user chose at this root, null for all
-  uint64_t nodesPerSecond = 0;   // the limits count nodes searched over this rate, 0 real time
+  uint64_t nodesPerSecond = 0;             // the limits count nodes searched over this rate, 0 real time
 };
 
 // The score a book move carries in the search result word.
@@ -64,10 +64,10 @@ struct ThinkingReport {
   unsigned centiseconds;  // the time shown in the xboard line
   uint32_t elapsedMs;     // real time since the search started
   uint64_t nodes;
-  const char* pv;  // the published variation, moves and blanks (after a ponder search's predicted move)
-  int lineNumber;  // 1 for the best line of a multi-line search, 2 for the next...; 0 in a single-line one
-  int bound = 0;   // SCORE_IS_LOWER_BOUND when a null-window search only proved the score, 0 exact
-  int hashfull = 0;         // permille of the table written by this search
+  const char* pv;              // the published variation, moves and blanks (after a ponder search's predicted move)
+  int lineNumber;              // 1 for the best line of a multi-line search, 2 for the next...; 0 in a single-line one
+  int bound = 0;               // SCORE_IS_LOWER_BOUND when a null-window search only proved the score, 0 exact
+  int hashfull = 0;            // permille of the table written by this search
   uint64_t tablebaseHits = 0;  // tablebase probes that found the position
 };
 constexpr int SCORE_IS_LOWER_BOUND = 1;
@@ -77,8 +77,7 @@ using ThinkingPrinter = void (*)(const ThinkingReport& report);
 void setThinkingPrinter(ThinkingPrinter printer);
 // "%d %3d %5u %7llu " and the published variation (after the predicted move of
 // a ponder search), when posting is on; another front end's form once one is set.
-void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber = 0,
-                   int bound = 0);
+void printThinking(int depth, int score, unsigned centiseconds, uint64_t startNodes, int lineNumber = 0, int bound = 0);
 // The closing line of a single-line search that played `played` at `depth` with `score`: the
 // published variation when it starts with the move played, else the move alone. A multi-line
 // search closes with its last iteration's lines and prints nothing more.

@@ -22,8 +22,8 @@ struct PerftRun {
 // up after its subtree (so that the first leaf below an interior node walks several plies up
 // from the last computed one, and later siblings one) and compared with a refresh.
 template <int Side>
-uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* reference, Move entryMove, int depth,
-                   int ply, PerftRun& run) {
+uint64_t perftNode(SearchBoard& b, const NodeRecord& rec, const Position* reference, Move entryMove, int depth, int ply,
+                   PerftRun& run) {
   constexpr int Other = 1 - Side;
   Move list[MOVE_LIST_SIZE];
   listSearchMoves<Side>(b, list, entryMove, rec.castling);

@@ -68,18 +68,18 @@ struct SearchState {
   // A fresh search keeps on past the hard limit until the first root move of its first
   // iteration is searched, so a clock spent before it starts still gets a searched move.
   bool awaitingFirstMove = false;
-  uint64_t nodeLimit = 0;  // stop once the node count reaches it, 0 none
+  uint64_t nodeLimit = 0;                    // stop once the node count reaches it, 0 none
   uint64_t pollMask = CLOCK_POLL_NODES - 1;  // the clock is polled when count & mask is 0
-  int selDepth = 0;        // deepest node of the running iteration, in plies
-  int rootSide = 0;        // side to move at the root
-  int drawScore = 0;       // engineState.drawScore bounded, read once per search
-  Move predictedMove = 0;  // a ponder search's assumed move before the root, 0 otherwise
-  bool selective = false;  // the selective style's steps are on, read once per search
-  bool network = false;    // the selective style evaluates with the network, read once per search
-  int staticEval[MAX_PLY + 2] = {};  // selective style: static evaluation of the line's node at each ply
-  Move excludedMove[MAX_PLY + 2] = {};  // selective style: the move a singular-move test leaves out
-  bool helper = false;     // a helper thread: it leaves the clock and the limits to the main thread
-  jmp_buf abortJump;       // target of the long jump out of the nodes
+  int selDepth = 0;                          // deepest node of the running iteration, in plies
+  int rootSide = 0;                          // side to move at the root
+  int drawScore = 0;                         // engineState.drawScore bounded, read once per search
+  Move predictedMove = 0;                    // a ponder search's assumed move before the root, 0 otherwise
+  bool selective = false;                    // the selective style's steps are on, read once per search
+  bool network = false;                      // the selective style evaluates with the network, read once per search
+  int staticEval[MAX_PLY + 2] = {};          // selective style: static evaluation of the line's node at each ply
+  Move excludedMove[MAX_PLY + 2] = {};       // selective style: the move a singular-move test leaves out
+  bool helper = false;                       // a helper thread: it leaves the clock and the limits to the main thread
+  jmp_buf abortJump;                         // target of the long jump out of the nodes
   IterationStats stats{};
   SearchRun run{};
 };

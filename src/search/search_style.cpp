@@ -32,7 +32,9 @@ bool parseName(const char* text, const char* const (&names)[2], int* index) {
 
 bool parseSearchStyle(const char* text, int* style) { return parseName(text, styleNames, style); }
 
-const char* searchStyleName(int style) { return styleNames[style == SEARCH_CLASSIC ? SEARCH_CLASSIC : SEARCH_SELECTIVE]; }
+const char* searchStyleName(int style) {
+  return styleNames[style == SEARCH_CLASSIC ? SEARCH_CLASSIC : SEARCH_SELECTIVE];
+}
 
 bool setSearchStyle(const char* text) {
   int style = 0;

@@ -27,7 +27,7 @@ constexpr size_t CACHE_LINE = 64;
 struct alignas(CACHE_LINE) Helper {
   Worker worker;
   alignas(CACHE_LINE) std::atomic<uint64_t> nodes{0};
-  int number = 0;  // 1.. : the main thread is 0
+  int number = 0;                  // 1.. : the main thread is 0
   SearchThread* search = nullptr;  // its record, allocated when the thread count first covers it
   PawnCache pawns{nullptr, 0};
   uint32_t pawnClears = 0;  // pawnCacheClears when its cache was last cleared
@@ -49,11 +49,12 @@ struct HelperRoot {
   RepetitionTable repetition;
 };
 HelperRoot helperRoot;
-int runningHelpers = 0;                 // started by the search in progress; main search thread
-std::atomic<int> countedHelpers{0};     // whose nodes the last search counts
+int runningHelpers = 0;              // started by the search in progress; main search thread
+std::atomic<int> countedHelpers{0};  // whose nodes the last search counts
 
 bool stopSeen() {
-  return helpersStop.load(std::memory_order_relaxed) != 0 || engineState.stopRequest.load(std::memory_order_relaxed) != 0;
+  return helpersStop.load(std::memory_order_relaxed) != 0 ||
+         engineState.stopRequest.load(std::memory_order_relaxed) != 0;
 }
 
 // The root moves of one iteration of the helper, left by the long jump at any point.

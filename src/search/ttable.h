@@ -11,8 +11,8 @@
 // position's lock XORed with the data words, so that an entry torn by two threads writing
 // at once matches no position.
 struct HashEntry {
-  uint32_t lockLow;   // lock bits 0..31 ^ (score | move << 16)
-  uint32_t lockHigh;  // lock bits 32..63 ^ (boundDepth | depthPly << 8 | age << 16)
+  uint32_t lockLow;    // lock bits 0..31 ^ (score | move << 16)
+  uint32_t lockHigh;   // lock bits 32..63 ^ (boundDepth | depthPly << 8 | age << 16)
   int16_t score;       // side to move's view; mate scores relative to `ply`
   uint16_t move;       // low 16 bits of a move, 0 = none
   uint8_t boundDepth;  // bits 0..2 bound, bits 3..7 depth bits 0..4

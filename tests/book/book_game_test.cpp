@@ -26,8 +26,8 @@ void writeBookFile(const std::string& dir, const std::vector<BookEntry>& entries
   std::ofstream(dir + "/" + BOOK_FILE_NAME, std::ios::binary) << bookFileBytes(entries);
 }
 
-// Sends `command` ("go" or the opponent's move) and reads up to the engine's move: the lines before it, the move, and the time
-// from the last thinking line to the move.
+// Sends `command` ("go" or the opponent's move) and reads up to the engine's move: the lines before it, the move, and
+// the time from the last thinking line to the move.
 struct Think {
   Lines lines;
   std::string move;

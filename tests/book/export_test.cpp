@@ -79,20 +79,20 @@ TEST_F(ExportTest, WeightsAreTheNativeTicketsAndTheEnginePlaysTheResult) {
 // The tool end to end; polyglot dump-book reads the result when it is installed.
 TEST_F(ExportTest, TheToolWritesABookOtherProgramsRead) {
   writeBook(nativeBook());
-  const RunResult r = runToCompletion(QUILLON_BOOK_EXPORT_EXE, "quillon-book-export", {BOOK_FILE_NAME, "out.bin"},
-                                      dir.path, "");
+  const RunResult r =
+      runToCompletion(QUILLON_BOOK_EXPORT_EXE, "quillon-book-export", {BOOK_FILE_NAME, "out.bin"}, dir.path, "");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Positions=2 Entries=5 KeysRefused=1 MovesRefused=1\n");
   EXPECT_EQ(readFile(dir.file("out.bin")).size(), size_t(5 * POLYGLOT_ENTRY_SIZE));
-  const RunResult missing = runToCompletion(QUILLON_BOOK_EXPORT_EXE, "quillon-book-export", {"absent.bo2", "x.bin"},
-                                            dir.path, "");
+  const RunResult missing =
+      runToCompletion(QUILLON_BOOK_EXPORT_EXE, "quillon-book-export", {"absent.bo2", "x.bin"}, dir.path, "");
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(readFile(dir.file("x.bin")).empty());
 
   const char* polyglot = "/usr/games/polyglot";
   if (access(polyglot, X_OK) != 0) GTEST_SKIP() << polyglot << " not installed";
-  const RunResult dump = runToCompletion(polyglot, "polyglot", {"dump-book", "-bin", "out.bin", "-color", "white",
-                                                                "-out", "white.txt"}, dir.path, "");
+  const RunResult dump = runToCompletion(
+      polyglot, "polyglot", {"dump-book", "-bin", "out.bin", "-color", "white", "-out", "white.txt"}, dir.path, "");
   ASSERT_EQ(dump.status, 0) << dump.err;
   const std::string lines = readFile(dir.file("white.txt"));
   // 11, 6 and 1 of 18 tickets.

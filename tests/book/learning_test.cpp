@@ -20,10 +20,8 @@ TEST_F(BookLearningTest, CreditsTheEnginesMovesUpToTheLastBookMove) {
   // Entries for the engine's (White's) positions at plies 0, 2 and 4, and one for Black at ply 1.
   const std::string afterE5 = keyAfter("e2e4 e7e5"), afterNc6 = keyAfter("e2e4 e7e5 g1f3 b8c6"),
                     afterE4 = keyAfter("e2e4");
-  writeBook({entryFor(START_KEY, {{0, 0, mv("d2d4")}, {3, 4, mv("e2e4")}}),
-             entryFor(afterE4, {{0, 0, mv("e7e5")}}),
-             entryFor(afterE5, {{0, 0, mv("g1f3")}}),
-             entryFor(afterNc6, {{0, 0, mv("f1b5")}})});
+  writeBook({entryFor(START_KEY, {{0, 0, mv("d2d4")}, {3, 4, mv("e2e4")}}), entryFor(afterE4, {{0, 0, mv("e7e5")}}),
+             entryFor(afterE5, {{0, 0, mv("g1f3")}}), entryFor(afterNc6, {{0, 0, mv("f1b5")}})});
   const size_t size = bookBytes().size();
 
   struct Case {
@@ -106,10 +104,8 @@ TEST_F(BookLearningTest, CountersSaturate) {
     BookMoveSlot before, after;
     int points;
   } cases[] = {
-      {{0xFFFF, 10, m}, {0xFFFF, 12, m}, BOOK_POINTS_WIN},
-      {{0xFFFE, 0xFFFE, m}, {0xFFFF, 0xFFFE, m}, BOOK_POINTS_WIN},
-      {{7, 0xFFFD, m}, {8, 0xFFFF, m}, BOOK_POINTS_WIN},
-      {{7, 0xFFFD, m}, {8, 0xFFFE, m}, BOOK_POINTS_DRAW},
+      {{0xFFFF, 10, m}, {0xFFFF, 12, m}, BOOK_POINTS_WIN}, {{0xFFFE, 0xFFFE, m}, {0xFFFF, 0xFFFE, m}, BOOK_POINTS_WIN},
+      {{7, 0xFFFD, m}, {8, 0xFFFF, m}, BOOK_POINTS_WIN},   {{7, 0xFFFD, m}, {8, 0xFFFE, m}, BOOK_POINTS_DRAW},
       {{7, 0xFFFF, m}, {8, 0xFFFF, m}, BOOK_POINTS_WIN},
   };
   for (const Case& c : cases) {

@@ -32,8 +32,8 @@ struct FixtureGame {
 };
 const FixtureGame fixtureGames[] = {
     {"e2e4 e7e6 e4e5 d7d5 e5d6 f8d6 g1f3 g8f6 f1d3 e8g8 e1g1 b8c6 c2c3 e6e5", 1, 1},  // castling, en passant
-    {"d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1 e8c8", 0, 2},                    // long castling
-    {"a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8n d8a8", 2, 0},                    // under-promotion
+    {"d2d4 d7d5 b1c3 b8c6 c1f4 c8f5 d1d2 d8d7 e1c1 e8c8", 0, 2},                      // long castling
+    {"a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8n d8a8", 2, 0},                     // under-promotion
     {"e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6", 2, 0},
 };
 
@@ -140,14 +140,15 @@ TEST(PolyglotMove, WordsBothWays) {
       {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", bookMove("e8", "a8"), BLACK_CASTLE_LONG_MOVE},
       // A queen on e1 taking on h1 is no castling.
       {"k7/8/8/8/8/8/8/K3Q2r w - - 0 1", bookMove("e1", "h1"), makeMoveWord(sq("e1"), sq("h1"))},
-      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", bookMove("a7", "b8", 1), makeMoveWord(sq("a7"), sq("b8"), MOVE_PROMOTE_KNIGHT)},
-      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", bookMove("a7", "a8", 4), makeMoveWord(sq("a7"), sq("a8"), MOVE_PROMOTE_QUEEN)},
+      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", bookMove("a7", "b8", 1),
+       makeMoveWord(sq("a7"), sq("b8"), MOVE_PROMOTE_KNIGHT)},
+      {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", bookMove("a7", "a8", 4),
+       makeMoveWord(sq("a7"), sq("a8"), MOVE_PROMOTE_QUEEN)},
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", bookMove("e5", "d6"), makeMoveWord(sq("e5"), sq("d6"), MOVE_EN_PASSANT)},
   };
   for (const Case& c : cases) {
     Game& game = testGameAt(c.fen);
-    const Move engine =
-        movePolyglotToEngine(c.book, game.gameBoard.board, game.gameBoard.pieceKind, game.sideToMove);
+    const Move engine = movePolyglotToEngine(c.book, game.gameBoard.board, game.gameBoard.pieceKind, game.sideToMove);
     EXPECT_EQ(engine, c.engine) << (c.fen ? c.fen : "start");
     EXPECT_EQ(moveEngineToPolyglot(engine), c.book) << (c.fen ? c.fen : "start");
   }
@@ -188,8 +189,8 @@ TEST_F(PolyglotTest, ABookWrittenByMakeBookIsPlayedMoveForMove) {
       const int count = findPolyglotEntries(file, polyglotGameKey(game), entries, POLYGLOT_MAX_CHOICES);
       std::map<Move, int> found;
       for (int i = 0; i < count; ++i)
-        found[movePolyglotToEngine(entries[i].move, game.gameBoard.board, game.gameBoard.pieceKind,
-                                   game.sideToMove)] += entries[i].weight;
+        found[movePolyglotToEngine(entries[i].move, game.gameBoard.board, game.gameBoard.pieceKind, game.sideToMove)] +=
+            entries[i].weight;
       const std::map<Move, int> none;
       EXPECT_EQ(found, it == expected.end() ? none : it->second) << m;
       const Move answer = bookAnswer(game);
@@ -252,12 +253,9 @@ TEST_F(PolyglotTest, BadFilesAreToldOnceAndNeverPlayed) {
     const char* name;
     std::string bytes;  // written unless the name is already there or is to be missing
   } cases[] = {
-      {"empty.bin", ""},
-      {"short.bin", entryBytes(key, bookMove("e2", "e4"), 1).substr(0, 15)},
-      {"torn.bin", good + "x"},
-      {"unsorted.bin", unsorted},
-      {"folder.bin", ""},
-      {"fifo.bin", ""},
+      {"empty.bin", ""},        {"short.bin", entryBytes(key, bookMove("e2", "e4"), 1).substr(0, 15)},
+      {"torn.bin", good + "x"}, {"unsorted.bin", unsorted},
+      {"folder.bin", ""},       {"fifo.bin", ""},
       {"missing.bin", ""},
   };
   for (const Case& c : cases) {
@@ -300,8 +298,9 @@ TEST_F(PolyglotTest, ALargeBookIsCheckedByASample) {
   // Two neighbours swapped between sampled entries: not seen, and harmless.
   std::string swapped = sorted;
   const size_t at = 1001 * POLYGLOT_ENTRY_SIZE;
-  swapped.replace(at, 2 * POLYGLOT_ENTRY_SIZE, sorted.substr(at + POLYGLOT_ENTRY_SIZE, POLYGLOT_ENTRY_SIZE) +
-                                                 sorted.substr(at, POLYGLOT_ENTRY_SIZE));
+  swapped.replace(
+      at, 2 * POLYGLOT_ENTRY_SIZE,
+      sorted.substr(at + POLYGLOT_ENTRY_SIZE, POLYGLOT_ENTRY_SIZE) + sorted.substr(at, POLYGLOT_ENTRY_SIZE));
   dir.write("swapped.bin", swapped);
   const struct {
     const char* name;

@@ -41,8 +41,8 @@ TEST(BookSearch, APonderSearchDoesNotAskTheBook) {
     Position root = game.position;
     exportPosition(game, root);
     copyRepetitionTable(&mainSearch.repetition, game.repetition);
-    searchPosition(SearchRequest{WHITE, list, -SCORE_INFINITE, 200, 1, NO_TIME_LIMIT, NO_TIME_LIMIT, 1, 1, &root,
-                                 predicted[i]});
+    searchPosition(
+        SearchRequest{WHITE, list, -SCORE_INFINITE, 200, 1, NO_TIME_LIMIT, NO_TIME_LIMIT, 1, 1, &root, predicted[i]});
     EXPECT_EQ(probeCalls, callsAfter[i]) << "search " << i;
   }
   setBookProbe(nullptr);

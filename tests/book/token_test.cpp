@@ -10,22 +10,22 @@
 
 TEST(BookToken, MovesAnnotationsAndTheCursor) {
   struct Case {
-    const char* fen;     // null: the start position
+    const char* fen;  // null: the start position
     const char* text;
-    const char* move;    // coordinate text expected, or null for no move
+    const char* move;  // coordinate text expected, or null for no move
     char annotation;
-    int consumed;        // characters the cursor moves over
+    int consumed;  // characters the cursor moves over
   };
   constexpr const char* CASTLE_READY = "r3k2r/pppqbppp/2npbn2/4p3/4P3/2NPBN2/PPPQBPPP/R3K2R w KQkq - 0 1";
   const Case cases[] = {
       {nullptr, "e2e4! e7e5", "e2e4", '!', 5},
       {nullptr, "e2e4?", "e2e4", '?', 5},
-      {nullptr, "  g1f3,\n", "g1f3", ',', 8},    // blanks first; the last token takes the line feed
-      {nullptr, "e2e4:!?\n", "e2e4", '?', 8},    // the last of the characters counts
-      {nullptr, "Nf3! e5", "g1f3", 0, 4},        // an algebraic token under 15 characters has none
-      {nullptr, "e4 e5?", "e2e4", 0, 2},         // the scan never reaches the next token
+      {nullptr, "  g1f3,\n", "g1f3", ',', 8},          // blanks first; the last token takes the line feed
+      {nullptr, "e2e4:!?\n", "e2e4", '?', 8},          // the last of the characters counts
+      {nullptr, "Nf3! e5", "g1f3", 0, 4},              // an algebraic token under 15 characters has none
+      {nullptr, "e4 e5?", "e2e4", 0, 2},               // the scan never reaches the next token
       {nullptr, "Nf3xxxxxxxxxxxx?", "g1f3", '?', 16},  // past the first 15 characters it counts
-      {nullptr, "e4", "e2e4", 0, 2},             // too short for a coordinate move
+      {nullptr, "e4", "e2e4", 0, 2},                   // too short for a coordinate move
       {nullptr, "(e4)", nullptr, 0, 4},
       {nullptr, "$1", nullptr, 0, 2},
       {nullptr, "   \n", nullptr, 0, 3},

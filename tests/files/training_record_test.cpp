@@ -14,13 +14,13 @@ constexpr int8_t P = 0, N = 1, R = 3, Q = 4, K = 5, BLACK_MEN = 6;
 TrainingPosition kingsAndPawns() {
   TrainingPosition p{};
   memset(p.man, -1, sizeof p.man);
-  p.man[4] = K;                 // e1
-  p.man[60] = BLACK_MEN + K;    // e8
-  p.man[12] = P;                // e2
-  p.man[35] = BLACK_MEN + P;    // d5
-  p.man[0] = R;                 // a1
-  p.man[62] = BLACK_MEN + N;    // g8
-  p.man[59] = BLACK_MEN + Q;    // d8
+  p.man[4] = K;               // e1
+  p.man[60] = BLACK_MEN + K;  // e8
+  p.man[12] = P;              // e2
+  p.man[35] = BLACK_MEN + P;  // d5
+  p.man[0] = R;               // a1
+  p.man[62] = BLACK_MEN + N;  // g8
+  p.man[59] = BLACK_MEN + Q;  // d8
   p.side = 1;
   p.castling = TRAINING_WHITE_LONG;
   p.epFile = TRAINING_NO_EN_PASSANT;
@@ -70,15 +70,40 @@ TEST(TrainingRecord, RefusesImpossibleRecords) {
     void (*spoil)(TrainingPosition&, TrainingRecord&);
   };
   const Case cases[] = {
-      {"two white kings", [](TrainingPosition& p, TrainingRecord& r) { p.man[7] = K; packTrainingRecord(p, r); }},
-      {"no black king", [](TrainingPosition& p, TrainingRecord& r) { p.man[60] = -1; packTrainingRecord(p, r); }},
-      {"a pawn on the last rank", [](TrainingPosition& p, TrainingRecord& r) { p.man[63] = P; packTrainingRecord(p, r); }},
+      {"two white kings",
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.man[7] = K;
+         packTrainingRecord(p, r);
+       }},
+      {"no black king",
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.man[60] = -1;
+         packTrainingRecord(p, r);
+       }},
+      {"a pawn on the last rank",
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.man[63] = P;
+         packTrainingRecord(p, r);
+       }},
       {"a pawn on the first rank",
-       [](TrainingPosition& p, TrainingRecord& r) { p.man[1] = BLACK_MEN + P; packTrainingRecord(p, r); }},
-      {"en passant without its pawn", [](TrainingPosition& p, TrainingRecord& r) { p.epFile = 0; packTrainingRecord(p, r); }},
-      {"result out of range", [](TrainingPosition& p, TrainingRecord& r) { p.result = 3; packTrainingRecord(p, r); }},
-      {"another version", [](TrainingPosition&, TrainingRecord& r) { r.bytes[28] = uint8_t((r.bytes[28] & 15) | 2 << 4); }},
-      {"an unknown piece code", [](TrainingPosition&, TrainingRecord& r) { r.bytes[8] = uint8_t((r.bytes[8] & 0xf0) | 7); }},
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.man[1] = BLACK_MEN + P;
+         packTrainingRecord(p, r);
+       }},
+      {"en passant without its pawn",
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.epFile = 0;
+         packTrainingRecord(p, r);
+       }},
+      {"result out of range",
+       [](TrainingPosition& p, TrainingRecord& r) {
+         p.result = 3;
+         packTrainingRecord(p, r);
+       }},
+      {"another version",
+       [](TrainingPosition&, TrainingRecord& r) { r.bytes[28] = uint8_t((r.bytes[28] & 15) | 2 << 4); }},
+      {"an unknown piece code",
+       [](TrainingPosition&, TrainingRecord& r) { r.bytes[8] = uint8_t((r.bytes[8] & 0xf0) | 7); }},
       {"codes past the last man", [](TrainingPosition&, TrainingRecord& r) { r.bytes[23] = 0x10; }},
       {"an all-zero record", [](TrainingPosition&, TrainingRecord& r) { memset(r.bytes, 0, sizeof r.bytes); }},
   };

@@ -52,8 +52,8 @@ TEST_F(TimeControlTest, LevelTextIsReadWhole) {
       {" 0 2:30 5", true, 0, 150000, 5000},
       {" 0 0:02 0.02", true, 0, 2000, 20},  // a fractional increment survives
       {" 0 1 0.5", true, 0, 60000, 500},
-      {" 40 0.5 0", true, 40, 30000, 0},       // half a minute
-      {" 0 0:30.5 0", true, 0, 30500, 0},      // and fractions of the seconds
+      {" 40 0.5 0", true, 40, 30000, 0},   // half a minute
+      {" 0 0:30.5 0", true, 0, 30500, 0},  // and fractions of the seconds
       {" 0 1:00.25 1", true, 0, 60250, 1000},
       {" 0 3 2.1239", true, 0, 180000, 2123},  // digits below the millisecond are dropped
       {" 40 4000000 0", true, 40, MAX_BASE_MS, 0},
@@ -183,8 +183,11 @@ ClockRun playOnClock(const SpendCase& c, int moves, const MoveCost& cost = MoveC
 // the clock never runs out and more than half of the base is used, however short the base.
 // (A base of one second keeps the reserve's floor, a fifth of it, and spends just under half.)
 TEST_F(TimeControlTest, IncrementControlsSpendMostOfTheBase) {
-  const SpendCase cases[] = {{" 0 0:02 0.02", 2000, 20}, {" 0 0:03 0.03", 3000, 30}, {" 0 0:10 0.1", 10000, 100},
-                             {" 0 1 0.6", 60000, 600},   {" 0 2 12", 120000, 12000}};
+  const SpendCase cases[] = {{" 0 0:02 0.02", 2000, 20},
+                             {" 0 0:03 0.03", 3000, 30},
+                             {" 0 0:10 0.1", 10000, 100},
+                             {" 0 1 0.6", 60000, 600},
+                             {" 0 2 12", 120000, 12000}};
   for (const SpendCase& c : cases) {
     const ClockRun run = playOnClock(c, 40);
     EXPECT_GT(run.least, 0) << c.level;

@@ -1,6 +1,4 @@
 // Where the engine finds its files: the working directory, the user's folder, the installed one.
-#include "platform/data_files.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/data_files.h"
 #include "support/engine_process.h"
 #include "support/scoped_env.h"
 

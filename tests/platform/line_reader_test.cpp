@@ -26,7 +26,8 @@ TEST(LineReader, ReadErrorIsNotTheEndOfTheFile) {
 
 TEST(LineReader, WholeLinesOfAnyLengthKeepTheirLineFeed) {
   const std::string longLine(100000, 'x');
-  FILE* file = fopen(filestest::writeTemp("whole.txt", longLine + "\nab" + std::string(1, '\0') + "c\r\n\nlast").c_str(), "r");
+  FILE* file =
+      fopen(filestest::writeTemp("whole.txt", longLine + "\nab" + std::string(1, '\0') + "c\r\n\nlast").c_str(), "r");
   ASSERT_NE(file, nullptr);
   std::string line;
   const char* expected[] = {nullptr, "ab c\r\n", "\n", "last"};

@@ -52,12 +52,12 @@ TEST(BadInput, LongLinesAreReadWholeOrRefusedWhole) {
   const std::string refused = "Error (line too long): the line was not read";
   // A long name is one command; its tail is no command of its own.
   EXPECT_EQ(s.say({"name " + std::string(8000, 'x') + " quit"}), Lines{});
-  EXPECT_EQ(s.say({std::string(4100, 'y') + "e2e4"}), Lines{"Error (unknown command): " + std::string(4100, 'Y') + "E2E4"});
+  EXPECT_EQ(s.say({std::string(4100, 'y') + "e2e4"}),
+            Lines{"Error (unknown command): " + std::string(4100, 'Y') + "E2E4"});
   EXPECT_EQ(s.say({"option " + std::string(6000, 'o') + "=1"}),
             Lines{"Error (unknown option): option " + std::string(6000, 'o') + "=1"});
   // Beyond the bound: the move at its start is not made, so it is still legal afterwards.
-  EXPECT_EQ(s.say({"force", "e2e4" + std::string(9000, ' '), std::string(20000, 'z')}),
-            (Lines{refused, refused}));
+  EXPECT_EQ(s.say({"force", "e2e4" + std::string(9000, ' '), std::string(20000, 'z')}), (Lines{refused, refused}));
   EXPECT_EQ(s.say({"force", "e2e4", "e7e5"}), Lines{});
   // In edit mode an over-long line is passed over: its "." does not leave it.
   EXPECT_EQ(s.say({"new", "force", "edit", std::string(9000, '.'), "XE2", ".", "print"}),

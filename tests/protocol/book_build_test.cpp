@@ -1,12 +1,10 @@
 // Book building (-x) through the real engine: statistics, annotations, PGN rules, resuming and bad input.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -84,29 +82,44 @@ TEST(BookBuild, PgnRules) {
   };
   const Case cases[] = {
       {"a won game: the loser's moves are ignored",
-       "[Event \"x\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n", {}, pgnStats(4, 4, 2, 2, 0)},
+       "[Event \"x\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n",
+       {},
+       pgnStats(4, 4, 2, 2, 0)},
       {"Result * followed by a tag keeps the result in force",
-       "[Result \"0-1\"]\n1. e4 e5 0-1\n[Result \"*\"]\n[Event \"y\"]\n1. d4 d5 *\n", {}, pgnStats(5, 4, 2, 2, 0)},
+       "[Result \"0-1\"]\n1. e4 e5 0-1\n[Result \"*\"]\n[Event \"y\"]\n1. d4 d5 *\n",
+       {},
+       pgnStats(5, 4, 2, 2, 0)},
       {"Result * as the last tag skips the game", "[Result \"*\"]\n1. e4 e5 *\n", {}, pgnStats(2, 0, 0, 0, 0)},
       {"before any Result the game counts as a draw", "1. e4 e5 2. Nf3\n", {}, pgnStats(1, 3, 3, 0, 0)},
-      {"-l3 keeps two plies", "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6\n[Event \"y\"]\n1. d4 d5 2. c4\n", {"-l3"},
+      {"-l3 keeps two plies",
+       "[Event \"x\"]\n1. e4 e5 2. Nf3 Nc6\n[Event \"y\"]\n1. d4 d5 2. c4\n",
+       {"-l3"},
        pgnStats(4, 6, 4, 0, 0)},
       {"-l0 is no limit", "1. e4 e5 2. Nf3 Nc6\n", {"-l0"}, pgnStats(1, 4, 4, 0, 0)},
       {"-l-1 is no limit", "1. e4 e5 2. Nf3 Nc6\n", {"-l-1"}, pgnStats(1, 4, 4, 0, 0)},
       {"a variation is skipped to its closing parenthesis, over nested ones and comments",
-       "1. e4 (1. d4 (1. c4) {a ) in a comment} d5) e5 2. Nf3\n", {}, pgnStats(1, 3, 3, 0, 0)},
-      {"a variation over lines is not counted in Lines", "1. e4 (1. d4\nd5\n2. c4) e5\n2. Nf3\n", {},
+       "1. e4 (1. d4 (1. c4) {a ) in a comment} d5) e5 2. Nf3\n",
+       {},
+       pgnStats(1, 3, 3, 0, 0)},
+      {"a variation over lines is not counted in Lines",
+       "1. e4 (1. d4\nd5\n2. c4) e5\n2. Nf3\n",
+       {},
        pgnStats(2, 3, 3, 0, 0)},
       {"the source ends in a variation", "1. e4 (1. d4\n2. Nf3\n", {}, pgnStats(1, 1, 1, 0, 0)},
-      {"a closing parenthesis without its opening one stops the line", "1. e4 ) e5\n1... e5 2. Nf3\n", {},
+      {"a closing parenthesis without its opening one stops the line",
+       "1. e4 ) e5\n1... e5 2. Nf3\n",
+       {},
        pgnStats(2, 3, 3, 0, 0)},
       {"a glyph stops the line", "1. e4 $1 e5\n", {}, pgnStats(1, 1, 1, 0, 0)},
       {"annotated algebraic moves are plain moves", "1. e4! e5?\n", {}, pgnStats(1, 2, 2, 0, 0)},
       {"a comment spanning lines is not counted; moves after it are read",
-       "1. e4 {a long\ncomment\nthat ends} e5 2. Nf3\n", {}, pgnStats(1, 3, 3, 0, 0)},
-      {"0-0 is castling, 1-0 is noise",
-       "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 1-0\n", {}, pgnStats(1, 7, 7, 0, 0)},
-      {"an illegal move skips the rest of the game", "1. e4 e5\n2. e1e3 Nc6\n3. d4\n[Event \"z\"]\n1. d4\n", {},
+       "1. e4 {a long\ncomment\nthat ends} e5 2. Nf3\n",
+       {},
+       pgnStats(1, 3, 3, 0, 0)},
+      {"0-0 is castling, 1-0 is noise", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 1-0\n", {}, pgnStats(1, 7, 7, 0, 0)},
+      {"an illegal move skips the rest of the game",
+       "1. e4 e5\n2. e1e3 Nc6\n3. d4\n[Event \"z\"]\n1. d4\n",
+       {},
        pgnStats(5, 4, 3, 0, 1)},
   };
   for (const Case& c : cases) {
@@ -155,7 +168,8 @@ TEST(BookBuild, CountersTravelWithTheirMovesWhenAGapCloses) {
   BookEntry e;
   freshBookEntry("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/ w KQkq -", e);
   const char* moves[] = {"e2e4", "d2d4", "g1f3", "c2c4"};
-  for (int i = 0; i < 4; ++i) e.slot[i] = BookMoveSlot{uint16_t(10 + i), uint16_t(20 + i), uint16_t(parseCoordinateMove(moves[i], WHITE))};
+  for (int i = 0; i < 4; ++i)
+    e.slot[i] = BookMoveSlot{uint16_t(10 + i), uint16_t(20 + i), uint16_t(parseCoordinateMove(moves[i], WHITE))};
   uint8_t bytes[BOOK_ENTRY_SIZE];
   encodeBookEntry(e, bytes);
   dir.write(BOOK_FILE_NAME, std::string(reinterpret_cast<const char*>(bytes), BOOK_ENTRY_SIZE));

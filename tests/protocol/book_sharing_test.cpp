@@ -1,7 +1,6 @@
 // Processes sharing one book: engines learning into it at once, builds adding to it at once, and
 // learning that meets a book which is no regular file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

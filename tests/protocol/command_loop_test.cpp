@@ -16,17 +16,17 @@ struct Session : EngineSession {
 
 TEST(CommandLoop, RepliesAndErrors) {
   Session s;
-  EXPECT_EQ(s.say({"xboard", "protover 2"}),
-            (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
-                   "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
-                   "feature option=\"Book File -file Quillon.bo2\"", "feature option=\"Book -check 1\"",
-                   "feature option=\"Draw Value -spin 0 -8000 8000\"",
-                   "feature option=\"Tablebase Cache -spin 1 1 64\"", "feature option=\"Resign -check 1\"",
-                   "feature option=\"Log -check 1\"", "feature option=\"MultiPV -spin 1 1 16\"",
-                   "feature option=\"Limit Strength -check 0\"", "feature option=\"Elo -spin 2330 1000 2330\"",
-                   "feature option=\"Evaluation -combo *network /// handwritten\"",
-                   "feature option=\"Eval File -file \"",
-                   "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
+  EXPECT_EQ(
+      s.say({"xboard", "protover 2"}),
+      (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
+             "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
+             "feature option=\"Book File -file Quillon.bo2\"", "feature option=\"Book -check 1\"",
+             "feature option=\"Draw Value -spin 0 -8000 8000\"", "feature option=\"Tablebase Cache -spin 1 1 64\"",
+             "feature option=\"Resign -check 1\"", "feature option=\"Log -check 1\"",
+             "feature option=\"MultiPV -spin 1 1 16\"", "feature option=\"Limit Strength -check 0\"",
+             "feature option=\"Elo -spin 2330 1000 2330\"",
+             "feature option=\"Evaluation -combo *network /// handwritten\"", "feature option=\"Eval File -file \"",
+             "feature option=\"Search -combo classic /// *selective\"", "feature done=1"}));
   sendLine(s.e, "ping 12");
   std::string line;
   ASSERT_TRUE(readLine(s.e, line, 20000));

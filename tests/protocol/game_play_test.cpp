@@ -117,8 +117,8 @@ TEST(Protocol, KeepsWithinItsTimeOverALongGame) {
     sendLine(e, "go");
     std::string reply, line;
     const Reply r = readReply(e, reply, line);
-    const int used = int(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
+    const int used =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count() / 10);
     ASSERT_NE(r, REPLY_NONE) << line << "\n" << e.transcript;
     // A mate or stalemate ends the game; draws by claim let it go on.
     auto endsGame = [](const std::string& text) {
@@ -187,8 +187,8 @@ TEST(Protocol, StopHandshakeInRandomOrder) {
 TEST(ParallelSearch, XboardGameWithFourCores) {
   EngineProcess e;
   ASSERT_TRUE(startEngine(e));
-  for (const char* l : {"xboard", "protover 2", "cores 4", "hard", "new", "level 0 2 0", "time 12000", "otim 12000",
-                        "sd 6", "e2e4"})
+  for (const char* l :
+       {"xboard", "protover 2", "cores 4", "hard", "new", "level 0 2 0", "time 12000", "otim 12000", "sd 6", "e2e4"})
     sendLine(e, l);
   std::string move, line;
   // White's replies stay legal whatever Black plays: nothing of Black's reaches f3 or c3 by then.
@@ -290,29 +290,29 @@ TEST(Protocol, MatesAreLoggedWithTheirDistance) {
       {"5k2/6pp/p1qN4/1p1p4/3P4/2PKP2Q/PP3r2/3R4", false, "c6c4", "({+MAT2 c6c4 "},
   };
   for (const char* style : {"classic", "selective"})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(style);
-    EngineProcess e;
-    ASSERT_TRUE(startEngine(e));
-    writePositionFile(e, "MATE.POS", c.fen, c.whiteToMove);
-    sendLine(e, "xboard");
-    sendLine(e, std::string("option Search=") + style);
-    sendLine(e, "new");
-    sendLine(e, "level 40 5 0");
-    sendLine(e, "time 30000");
-    sendLine(e, "position MATE.POS");
-    sendLine(e, "go");
-    std::string line;
-    ASSERT_TRUE(readUntil(e, "move ", line, 60000)) << e.transcript;
-    EXPECT_EQ(line, std::string("move ") + c.move);
-    sendLine(e, "ping 2");
-    ASSERT_TRUE(readUntil(e, "pong 2", line, 10000));
-    EXPECT_EQ(finishEngine(e), 0);
-    const std::string log = engineFile(e, "quillon.log");
-    EXPECT_NE(log.find(c.annotation), std::string::npos) << log;
-    unlink((e.workDir + "/MATE.POS").c_str());
-    removeWorkDir(e);
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(style);
+      EngineProcess e;
+      ASSERT_TRUE(startEngine(e));
+      writePositionFile(e, "MATE.POS", c.fen, c.whiteToMove);
+      sendLine(e, "xboard");
+      sendLine(e, std::string("option Search=") + style);
+      sendLine(e, "new");
+      sendLine(e, "level 40 5 0");
+      sendLine(e, "time 30000");
+      sendLine(e, "position MATE.POS");
+      sendLine(e, "go");
+      std::string line;
+      ASSERT_TRUE(readUntil(e, "move ", line, 60000)) << e.transcript;
+      EXPECT_EQ(line, std::string("move ") + c.move);
+      sendLine(e, "ping 2");
+      ASSERT_TRUE(readUntil(e, "pong 2", line, 10000));
+      EXPECT_EQ(finishEngine(e), 0);
+      const std::string log = engineFile(e, "quillon.log");
+      EXPECT_NE(log.find(c.annotation), std::string::npos) << log;
+      unlink((e.workDir + "/MATE.POS").c_str());
+      removeWorkDir(e);
+    }
 }
 
 // Without a book the first GO on the start position searches and answers a legal

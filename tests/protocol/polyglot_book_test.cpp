@@ -2,9 +2,8 @@
 // the engine plays from them, and tells a faulty one once.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <filesystem>
+#include <string>
 
 #include "support/engine_session.h"
 
@@ -19,9 +18,7 @@ int occurrences(const std::string& text, const std::string& part) {
 }
 
 // The first move of a new game as White at depth 2.
-std::string firstMove(EngineSession& s) {
-  return s.sayAndAwaitMove({"new", "sd 2", "go"}, 60000);
-}
+std::string firstMove(EngineSession& s) { return s.sayAndAwaitMove({"new", "sd 2", "go"}, 60000); }
 
 }  // namespace
 
@@ -30,8 +27,7 @@ TEST(PolyglotBook, NamedByTheConfigurationOrTheCommandLine) {
     const char* config;
     std::vector<std::string> args;
   } cases[] = {
-      {"BOOK = book.bin \n", {}},
-      {"book=missing.bin\n", {"-bbook.bin"}},  // the command line wins
+      {"BOOK = book.bin \n", {}}, {"book=missing.bin\n", {"-bbook.bin"}},  // the command line wins
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);

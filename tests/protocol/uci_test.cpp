@@ -97,10 +97,10 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.handshake.front(), "id name Quillon 1.0");
   EXPECT_TRUE(startsWith(s.handshake[1], "id author "));
   EXPECT_EQ(s.handshake.back(), "uciok");
-  for (const char* option : {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
-                             "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Score type spin",
-                             "Log type check default true", "Move Overhead type spin default 10 min 0 max 5000",
-                             "UCI_AnalyseMode type check default false"})
+  for (const char* option :
+       {"Hash type spin", "Ponder type check", "OwnBook type check", "BookFile type string",
+        "GaviotaTbPath type string", "GaviotaTbCache type spin", "Draw Score type spin", "Log type check default true",
+        "Move Overhead type spin default 10 min 0 max 5000", "UCI_AnalyseMode type check default false"})
     EXPECT_EQ(countPrefix(s.handshake, std::string("option name ") + option), 1) << option;
   // The table cache as the configuration file bounds it: 1 to 64 megabytes, 1 when unset.
   EXPECT_EQ(countPrefix(s.handshake, "option name GaviotaTbCache type spin default 1 min 1 max 64"), 1);
@@ -108,8 +108,8 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
     const std::string dir = makeTempDir();
     std::ofstream(dir + "/quillon.cfg") << line << "\n";
     Uci configured(dir);
-    EXPECT_EQ(countPrefix(configured.handshake, "option name GaviotaTbCache type spin default " +
-                                                    std::to_string(shown) + " min 1 max 64"),
+    EXPECT_EQ(countPrefix(configured.handshake,
+                          "option name GaviotaTbCache type spin default " + std::to_string(shown) + " min 1 max 64"),
               1)
         << line;
   }
@@ -274,8 +274,8 @@ TEST(Uci, AFullInfoLineClosesEverySearch) {
     const std::string best = s.awaitBestMove(lines);
     ASSERT_FALSE(lines.empty()) << c.go;
     const std::string& last = lines.back();
-    for (const char* field : {"info depth ", " seldepth ", " score ", " nodes ", " nps ", " hashfull ", " tbhits ",
-                              " time "})
+    for (const char* field :
+         {"info depth ", " seldepth ", " score ", " nodes ", " nps ", " hashfull ", " tbhits ", " time "})
       EXPECT_NE(last.find(field), std::string::npos) << c.go << ": " << field << " in " << last;
     if (last.find(" multipv ") == std::string::npos) {
       EXPECT_NE(last.find(" pv " + best), std::string::npos) << c.go << ": " << last;
@@ -352,7 +352,8 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
   int deepest = 0;
   for (const std::string& l : lines) {
     ASSERT_TRUE(startsWith(l, "info depth ")) << l;
-    for (const char* field : {" seldepth ", " score cp ", " nodes ", " nps ", " hashfull ", " tbhits ", " time ", " pv "})
+    for (const char* field :
+         {" seldepth ", " score cp ", " nodes ", " nps ", " hashfull ", " tbhits ", " time ", " pv "})
       EXPECT_NE(l.find(field), std::string::npos) << field << " in " << l;
     deepest = std::max(deepest, std::stoi(l.substr(11)));
   }
@@ -391,18 +392,18 @@ TEST(Uci, MateScoresCountMoves) {
   };
   Uci s;
   for (const char* style : {"classic", "selective"})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(style);
-    s.say({std::string("setoption name Search value ") + style, c.position});
-    sendLine(s.e, "go depth 4");
-    Lines lines;
-    const std::string best = s.awaitBestMove(lines);
-    ASSERT_FALSE(lines.empty()) << c.position;
-    EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
-    if (c.best[0]) {
-      EXPECT_EQ(best, c.best) << c.position;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(style);
+      s.say({std::string("setoption name Search value ") + style, c.position});
+      sendLine(s.e, "go depth 4");
+      Lines lines;
+      const std::string best = s.awaitBestMove(lines);
+      ASSERT_FALSE(lines.empty()) << c.position;
+      EXPECT_NE(lines.back().find(c.score), std::string::npos) << lines.back();
+      if (c.best[0]) {
+        EXPECT_EQ(best, c.best) << c.position;
+      }
     }
-  }
 }
 
 // go infinite answers only after stop, even once its search has ended (a mate found);
@@ -410,17 +411,17 @@ TEST(Uci, MateScoresCountMoves) {
 TEST(Uci, InfiniteAnswersOnlyAfterStop) {
   Uci s;
   for (const char* style : {"classic", "selective"})
-  for (const char* position : {"position startpos", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
-    SCOPED_TRACE(style);
-    s.say({std::string("setoption name Search value ") + style, position, "go infinite"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Lines during = s.say({});
-    EXPECT_EQ(countPrefix(during, "bestmove"), 0) << position;
-    EXPECT_EQ(countPrefix(during, "<no readyok>"), 0);
-    sendLine(s.e, "stop");
-    EXPECT_FALSE(s.awaitBestMove().empty()) << position;
-    EXPECT_EQ(countPrefix(s.say({"stop"}), "bestmove"), 0) << "one answer per go";
-  }
+    for (const char* position : {"position startpos", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"}) {
+      SCOPED_TRACE(style);
+      s.say({std::string("setoption name Search value ") + style, position, "go infinite"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const Lines during = s.say({});
+      EXPECT_EQ(countPrefix(during, "bestmove"), 0) << position;
+      EXPECT_EQ(countPrefix(during, "<no readyok>"), 0);
+      sendLine(s.e, "stop");
+      EXPECT_FALSE(s.awaitBestMove().empty()) << position;
+      EXPECT_EQ(countPrefix(s.say({"stop"}), "bestmove"), 0) << "one answer per go";
+    }
   // A go while another runs: the first answers, then the second.
   s.say({"position startpos", "go infinite"});
   sendLine(s.e, "go depth 3");
@@ -551,8 +552,8 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
-  for (const char* go : {"go depth 3", "go nodes 3000", "go movetime 50", "go mate 2 wtime 2000 btime 2000", "go infinite",
-                         "go wtime 60000 btime 60000 depth 3", "go ponder wtime 60000 btime 60000"})
+  for (const char* go : {"go depth 3", "go nodes 3000", "go movetime 50", "go mate 2 wtime 2000 btime 2000",
+                         "go infinite", "go wtime 60000 btime 60000 depth 3", "go ponder wtime 60000 btime 60000"})
     EXPECT_NE(bestAtStart(go), "a2a3") << go;
   EXPECT_EQ(s.say({"setoption name UCI_AnalyseMode value true"}), Lines{});
   EXPECT_NE(bestAtStart(), "a2a3") << "UCI_AnalyseMode";
@@ -598,8 +599,9 @@ TEST(Uci, ThreadsOptionShowsTheCountInForce) {
     std::vector<std::string> args;
     int shown;
   };
-  const Case cases[] = {{"", {}, 1}, {"THREADS = 4\n", {}, 4}, {"THREADS = 500\n", {}, 64},
-                        {"THREADS = 0\n", {}, 1}, {"", {"-c3"}, 3}, {"THREADS = 4\n", {"-c2"}, 2}};
+  const Case cases[] = {
+      {"", {}, 1},      {"THREADS = 4\n", {}, 4},     {"THREADS = 500\n", {}, 64}, {"THREADS = 0\n", {}, 1},
+      {"", {"-c3"}, 3}, {"THREADS = 4\n", {"-c2"}, 2}};
   for (const Case& c : cases) {
     const std::string dir = makeTempDir();
     std::ofstream(dir + "/quillon.cfg") << c.config;
@@ -609,9 +611,8 @@ TEST(Uci, ThreadsOptionShowsTheCountInForce) {
     Lines handshake;
     std::string line;
     while (readLine(plain.e, line, plain.replyMs) && line != "uciok") handshake.push_back(line);
-    EXPECT_EQ(countPrefix(handshake, "option name Threads type spin default " + std::to_string(c.shown) +
-                                         " min 1 max 64"),
-              1)
+    EXPECT_EQ(
+        countPrefix(handshake, "option name Threads type spin default " + std::to_string(c.shown) + " min 1 max 64"), 1)
         << c.config << (c.args.empty() ? "" : c.args[0]);
   }
   Uci s;
@@ -638,8 +639,7 @@ TEST(Uci, FourThreadsAnswerEveryKindOfGo) {
   sendLine(s.e, "go nodes " + std::to_string(NODE_LIMIT));
   Lines searched;
   EXPECT_FALSE(s.awaitBestMove(searched).empty());
-  for (const std::string& l : searched)
-    EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), NODE_LIMIT * 3 / 2) << l;
+  for (const std::string& l : searched) EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), NODE_LIMIT * 3 / 2) << l;
   // Several lines stay the main thread's: each rank once per depth.
   s.say({"setoption name MultiPV value 3"});
   sendLine(s.e, "go depth 5");
@@ -722,8 +722,8 @@ TEST(Uci, GamesAreLoggedLikeXboardGames) {
   const std::string second = s.awaitBestMove();
   ASSERT_FALSE(second.empty());
   // A new game without ucinewgame: a position that does not continue the last one.
-  s.say({"position startpos moves " + first + " e7e5 " + second + " b8c6", "position startpos moves f2f3 e7e5 g2g4 d8h4",
-         "ucinewgame"});
+  s.say({"position startpos moves " + first + " e7e5 " + second + " b8c6",
+         "position startpos moves f2f3 e7e5 g2g4 d8h4", "ucinewgame"});
   EXPECT_EQ(finishEngine(s.e), 0);
   const std::string log = engineFile(s.e, "quillon.log");
   size_t headers = 0;

@@ -35,10 +35,11 @@ TEST(XboardOptions, AnnouncedSetAndRefused) {
                                    "feature option=\"Eval File -file \"",
                                    "feature option=\"Search -combo classic /// *selective\"",
                                }));
-  EXPECT_EQ(s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
-                   "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option MultiPV=3",
-                   "option Search=classic", "option Limit Strength=1", "option Elo=1500", "option Evaluation=handwritten"}),
-            Lines{});
+  EXPECT_EQ(
+      s.say({"option Book File=/books/my book.bin", "option Book=0", "option Draw Value=-25",
+             "option Tablebase Cache=8", "option Resign=0", "option Log=0", "option MultiPV=3", "option Search=classic",
+             "option Limit Strength=1", "option Elo=1500", "option Evaluation=handwritten"}),
+      Lines{});
   const Lines set = {
       "feature option=\"Book File -file /books/my book.bin\"",
       "feature option=\"Book -check 0\"",
@@ -74,7 +75,8 @@ TEST(XboardOptions, BookFileAndLogTakeEffect) {
   dir.copyFixture("polyglot/make_book_games.bin", "book.bin");
   EngineSession s(dir.path);
   ASSERT_TRUE(s.started);
-  const std::string move = s.sayAndAwaitMove({"xboard", "protover 2", "option Book File=book.bin", "new", "sd 2", "go"}, 60000);
+  const std::string move =
+      s.sayAndAwaitMove({"xboard", "protover 2", "option Book File=book.bin", "new", "sd 2", "go"}, 60000);
   EXPECT_TRUE(move == "e2e4" || move == "a2a4") << move;
   s.say({"option Log=0"});
   const std::string before = engineFile(s.e, "quillon.log");

@@ -72,9 +72,9 @@ TEST(SearchBoard, NetworkAccumulatorsFollowEveryKindOfMove) {
   for (const PerftCase& c : perftCases) {
     Loaded l = load(c.fen);
     uint64_t mismatches = 1;
-    EXPECT_GT(searchPerft(mainSearch.board, l.root, sharedTestGame().sideToMove, 0, c.depth - 1, false, &mismatches,
-                          true),
-              0u);
+    EXPECT_GT(
+        searchPerft(mainSearch.board, l.root, sharedTestGame().sideToMove, 0, c.depth - 1, false, &mismatches, true),
+        0u);
     EXPECT_EQ(mismatches, 0u) << c.fen;
   }
 }

@@ -26,9 +26,7 @@ TEST(TableSize, EveryMemorySettingIsHonoured) {
     ASSERT_LE(tableMegabytes(n) - 1, megabytes) << megabytes;  // tableMegabytes rounds up
     ASSERT_GT(tableMegabytes(n + 1), megabytes) << megabytes;
   }
-  const struct {
-    int megabytes, log2;
-  } allocated[] = {{1, 15}, {8, 18}, {9, 19}, {16, 19}, {0, 15}, {64, 21}};
+  const struct { int megabytes, log2; } allocated[] = {{1, 15}, {8, 18}, {9, 19}, {16, 19}, {0, 15}, {64, 21}};
   for (const auto& c : allocated) {
     EXPECT_EQ(resizeTablesForMegabytes(c.megabytes), c.log2) << c.megabytes;
     EXPECT_EQ(transpositionTable.bits, c.log2) << c.megabytes;

@@ -22,9 +22,9 @@ TEST(DatagenTool, BadArgumentsGiveUsageAndStatus2) {
   const TempDir dir;
   const std::vector<std::vector<std::string>> bad = {
       {},
-      {"--out", "x.bin"},                                 // no game or position count
-      {"--out", "x.bin", "--games", "0"},                 // out of range
-      {"--out", "x.bin", "--games", "2", "--threads"},    // a value missing
+      {"--out", "x.bin"},                               // no game or position count
+      {"--out", "x.bin", "--games", "0"},               // out of range
+      {"--out", "x.bin", "--games", "2", "--threads"},  // a value missing
       {"--out", "x.bin", "--games", "2", "--nodes", "5k"},
       {"--out", "x.bin", "--games", "2", "--colour", "white"},
   };
@@ -41,7 +41,8 @@ TEST(DatagenTool, BadArgumentsGiveUsageAndStatus2) {
 TEST(DatagenTool, SameRecordsForASeedOnAnyThreadCountAndSoundOnes) {
   const TempDir dir;
   const std::vector<std::string> common = {"--games", "6", "--nodes", "300", "--seed", "7"};
-  std::vector<std::string> one = {"--out", "one.bin", "--threads", "1"}, three = {"--out", "three.bin", "--threads", "3"};
+  std::vector<std::string> one = {"--out", "one.bin", "--threads", "1"},
+                           three = {"--out", "three.bin", "--threads", "3"};
   one.insert(one.end(), common.begin(), common.end());
   three.insert(three.end(), common.begin(), common.end());
   ASSERT_EQ(datagen(dir, one).status, 0);

@@ -90,7 +90,9 @@ const uint16_t* moverList(const train::PositionFeatures& f, const TrainingPositi
   return p.side == 0 ? f.white : f.black;
 }
 
-uint32_t little32(const unsigned char* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+uint32_t little32(const unsigned char* b) {
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
 int16_t little16(const unsigned char* b) { return int16_t(uint16_t(b[0] | b[1] << 8)); }
 
 }  // namespace
@@ -245,7 +247,8 @@ TEST(TrainQuantise, IntegerOutputFollowsTheFloatNetwork) {
   // Clipped weights stay within int16, and the output weights within a byte's range.
   std::vector<float> extreme(train::PARAMETER_COUNT, nnue::WEIGHT_CLIP);
   for (size_t i = 0; i < extreme.size(); i += 2) extreme[i] = -nnue::WEIGHT_CLIP;
-  for (size_t i = train::OUT_WEIGHTS; i < train::OUT_BIAS; ++i) extreme[i] *= nnue::OUTPUT_WEIGHT_CLIP / nnue::WEIGHT_CLIP;
+  for (size_t i = train::OUT_WEIGHTS; i < train::OUT_BIAS; ++i)
+    extreme[i] *= nnue::OUTPUT_WEIGHT_CLIP / nnue::WEIGHT_CLIP;
   train::quantiseNetwork(extreme.data(), *q);
   EXPECT_EQ(q->ftWeights[0], -nnue::quantise(nnue::WEIGHT_CLIP, nnue::QA));
   EXPECT_EQ(q->ftWeights[1], nnue::quantise(nnue::WEIGHT_CLIP, nnue::QA));
@@ -268,8 +271,14 @@ TEST(TrainNetworkFile, WritesTheHeaderAndParametersLittleEndian) {
   std::vector<unsigned char> bytes(nnue::NETWORK_FILE_BYTES);
   const uint32_t sum = train::serialiseNetwork(*q, bytes.data());
 
-  const uint32_t words[8] = {nnue::NETWORK_MAGIC, nnue::NETWORK_VERSION, nnue::INPUTS, nnue::HIDDEN,
-                             nnue::ACTIVATION_SCRELU, nnue::QA, nnue::QB, sum};
+  const uint32_t words[8] = {nnue::NETWORK_MAGIC,
+                             nnue::NETWORK_VERSION,
+                             nnue::INPUTS,
+                             nnue::HIDDEN,
+                             nnue::ACTIVATION_SCRELU,
+                             nnue::QA,
+                             nnue::QB,
+                             sum};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(little32(bytes.data() + 4 * i), words[i]) << "header word " << i;
   EXPECT_EQ(memcmp(bytes.data(), "QUNN", 4), 0);
   const unsigned char* params = bytes.data() + 32;
@@ -360,8 +369,8 @@ std::vector<std::string> epochLines(const std::string& err) {
 TEST(TrainTool, TrainsOnSoundRecordsAndNamesTheNetworkByItsChecksum) {
   const TempDir dir;
   writeMaterialData(dir.file("data.bin"), 6000);
-  const std::vector<std::string> args = {"--out", "nets", "--epochs", "6", "--batch", "128", "--threads", "3",
-                                         "--lr", "0.003", "--val-fraction", "0.1", "--seed", "4", "data.bin"};
+  const std::vector<std::string> args = {"--out", "nets",  "--epochs",       "6",   "--batch", "128", "--threads", "3",
+                                         "--lr",  "0.003", "--val-fraction", "0.1", "--seed",  "4",   "data.bin"};
   const TrainRun run = trainTool(dir, args);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("skipped 1: result out of range"), std::string::npos) << run.err;
