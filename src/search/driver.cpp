@@ -369,7 +369,9 @@ SearchOutcome searchPosition(const SearchRequest& request) {
   const SearchSetup setup{.rootSide = side,
                           .drawScore = boundedDrawScore(),
                           .selective = selective,
-                          .network = selective && evaluationChoice.load() == EVALUATION_NETWORK,
+                          // A strength level plays with the hand-written evaluation, with which
+                          // its scale was measured.
+                          .network = selective && evaluationChoice.load() == EVALUATION_NETWORK && !level.active,
                           .nodeLimit = nodeLimit,
                           .countsNodes = nodeLimit != 0 || request.nodesPerSecond != 0,
                           .awaitingFirstMove = startDepth <= 1,

@@ -7,6 +7,7 @@
 #include "search/pv.h"
 #include "search/root_moves.h"
 #include "search/score.h"
+#include "search/search_style.h"
 #include "search/strength.h"
 #include "search_fixture.h"
 
@@ -171,4 +172,22 @@ TEST(Strength, ASearchAtALevelPlaysANearBestLineWithinItsBudget) {
       EXPECT_STREQ(text, "f3d4") << elo << " seed " << seed;
     }
   }
+}
+
+// A level plays with the hand-written evaluation (its scale was measured with it): the same
+// nodes and move whichever evaluation is chosen, where full strength tells them apart.
+TEST(Strength, ALevelPlaysWithTheHandWrittenEvaluation) {
+  searchStyle.store(SEARCH_SELECTIVE);
+  auto search = [](int evaluation) {
+    evaluationChoice.store(evaluation);
+    seedLevelRandom(3);
+    Game& game = gameFromFen(OPEN_GAME);
+    const SearchResult r = searchToDepth(game, 8);
+    return std::make_pair(searchDisplay.nodeCount.load(), r.move);
+  };
+  {
+    LevelScope level(1600);
+    EXPECT_EQ(search(EVALUATION_NETWORK), search(EVALUATION_HANDWRITTEN));
+  }
+  EXPECT_NE(search(EVALUATION_NETWORK).first, search(EVALUATION_HANDWRITTEN).first);
 }
