@@ -366,8 +366,11 @@ TEST(Uci, GoDepthAnswersOnceWithALegalMove) {
     sendLine(s.e, "go nodes " + std::to_string(limit));
     Lines searched;
     EXPECT_FALSE(s.awaitBestMove(searched).empty()) << limit;
-    for (const std::string& l : searched)
+    for (const std::string& l : searched) {
+      if (startsWith(l, "info currmove ")) continue;
+      ASSERT_NE(l.find(" nodes "), std::string::npos) << l;
       EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), limit + NODE_LIMIT_POLL_NODES) << l;
+    }
   }
   // No legal move: mated or stalemated, the answer is the null move.
   for (const char* over :
@@ -639,7 +642,11 @@ TEST(Uci, FourThreadsAnswerEveryKindOfGo) {
   sendLine(s.e, "go nodes " + std::to_string(NODE_LIMIT));
   Lines searched;
   EXPECT_FALSE(s.awaitBestMove(searched).empty());
-  for (const std::string& l : searched) EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), NODE_LIMIT * 3 / 2) << l;
+  for (const std::string& l : searched) {
+    if (startsWith(l, "info currmove ")) continue;  // a slow build reports the root move after a second
+    ASSERT_NE(l.find(" nodes "), std::string::npos) << l;
+    EXPECT_LE(std::stoll(l.substr(l.find(" nodes ") + 7)), NODE_LIMIT * 3 / 2) << l;
+  }
   // Several lines stay the main thread's: each rank once per depth.
   s.say({"setoption name MultiPV value 3"});
   sendLine(s.e, "go depth 5");
