@@ -30,6 +30,7 @@
 #include "board/engine_state.h"
 #include "board/movegen.h"
 #include "board/side_constants.h"
+#include "eval/nnue.h"
 #include "files/setup.h"
 #include "files/training_record.h"
 #include "game/game.h"
@@ -132,18 +133,6 @@ struct GameRecords {
   TrainingPosition pos[MAX_GAME_RECORDS];
 };
 
-// Feature kind of a board kind (pawn, knight, bishop, rook, queen, king).
-int manKind(int kind) {
-  switch (kind) {
-    case KING: return 5;
-    case QUEEN: return 4;
-    case ROOK: return 3;
-    case BISHOP: return 2;
-    case KNIGHT: return 1;
-    default: return 0;
-  }
-}
-
 bool sideInCheck(const Game& game) {
   const int kingSq = game.gameBoard.pieceSquare[sideConstants[game.sideToMove].kingSlot];
   return kingSq >= 0 && squareAttacked(game.position, kingSq, 1 - game.sideToMove);
@@ -153,7 +142,7 @@ void describe(const Game& game, int halfmoves, int fullmove, TrainingPosition& p
   const GameBoard& b = game.gameBoard;
   for (int sq = 0; sq < 64; ++sq) {
     const int slot = b.board[sq];
-    p.man[sq] = slot == EMPTY ? int8_t(-1) : int8_t((slot >= 16 ? 6 : 0) + manKind(b.pieceKind[slot]));
+    p.man[sq] = slot == EMPTY ? int8_t(-1) : int8_t((slot >= 16 ? 6 : 0) + nnue::featureKindOf[b.pieceKind[slot]]);
   }
   p.side = game.sideToMove;
   p.castling = (game.castling[WHITE_SHORT] == CASTLE_ALLOWED ? TRAINING_WHITE_SHORT : 0) |

@@ -80,9 +80,6 @@ int16_t toInt16(float value, int scale, int32_t bound = 32767) {
   return int16_t(q < -bound ? -bound : q > bound ? bound : q);
 }
 
-// An output weight times a clamped activation must fit 16 bits in the engine.
-constexpr int32_t OUTPUT_WEIGHT_BOUND = 127;
-
 }  // namespace
 
 void positionFeatures(const TrainingPosition& pos, PositionFeatures& features) {
@@ -146,7 +143,7 @@ void quantiseNetwork(const float* params, QuantisedNetwork& net) {
   for (size_t i = 0; i < nnue::FT_WEIGHT_COUNT; ++i) net.ftWeights[i] = toInt16(params[FT_WEIGHTS + i], nnue::QA);
   for (int j = 0; j < HIDDEN; ++j) net.ftBiases[j] = toInt16(params[FT_BIASES + j], nnue::QA);
   for (int j = 0; j < 2 * HIDDEN; ++j)
-    net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB, OUTPUT_WEIGHT_BOUND);
+    net.outWeights[j] = toInt16(params[OUT_WEIGHTS + j], nnue::QB, nnue::MAX_OUTPUT_WEIGHT);
   net.outBias = nnue::quantise(params[OUT_BIAS], nnue::QA * nnue::QB);
 }
 

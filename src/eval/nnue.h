@@ -9,9 +9,8 @@
 
 namespace nnue {
 
-// The parameters as the file holds them. Output weights stay within +/- MAX_OUTPUT_WEIGHT, so
-// that a clamped activation times a weight fits 16 bits (the loader refuses others).
-constexpr int MAX_OUTPUT_WEIGHT = 32767 / QA;
+// The parameters as the file holds them. Output weights stay within +/- MAX_OUTPUT_WEIGHT
+// (nnue_net.h); the loader refuses others.
 
 struct Network {
   alignas(32) int16_t featureWeights[FT_WEIGHT_COUNT];  // [INPUTS][HIDDEN]
@@ -55,35 +54,34 @@ struct FeatureDelta {
 // Feature kind of each board kind (KING .. BLACK_PAWN).
 constexpr int featureKindOf[7] = {F_KING, F_QUEEN, F_ROOK, F_BISHOP, F_KNIGHT, F_PAWN, F_PAWN};
 
-inline void noteAdded(FeatureDelta& d, int colour, int boardKind, int sq) {
+// Notes a feature the move adds (Added) or removes. One noted the other way by the same move
+// cancels against it instead (a promotion's pawn on its last square).
+template <bool Added>
+inline void noteFeature(FeatureDelta& d, int colour, int boardKind, int sq) {
+  static_assert(MAX_ADDED == MAX_REMOVED, "both lists have one shape");
+  uint8_t& count = Added ? d.added : d.removed;
+  uint8_t& otherCount = Added ? d.removed : d.added;
+  uint16_t(&rows)[MAX_ADDED][2] = Added ? d.add : d.remove;
+  uint16_t(&otherRows)[MAX_ADDED][2] = Added ? d.remove : d.add;
   const int kind = featureKindOf[boardKind];
-  // A feature removed by the same move comes back: the two cancel (a promotion's pawn).
-  for (int i = 0; i < d.removed; ++i) {
-    if (d.remove[i][0] == featureIndex(0, colour, kind, sq)) {
-      d.remove[i][0] = d.remove[d.removed - 1][0];
-      d.remove[i][1] = d.remove[d.removed - 1][1];
-      --d.removed;
+  const uint16_t white = uint16_t(featureIndex(0, colour, kind, sq));
+  for (int i = 0; i < otherCount; ++i) {
+    if (otherRows[i][0] == white) {
+      otherRows[i][0] = otherRows[otherCount - 1][0];
+      otherRows[i][1] = otherRows[otherCount - 1][1];
+      --otherCount;
       return;
     }
   }
-  d.add[d.added][0] = uint16_t(featureIndex(0, colour, kind, sq));
-  d.add[d.added][1] = uint16_t(featureIndex(1, colour, kind, sq));
-  ++d.added;
+  rows[count][0] = white;
+  rows[count][1] = uint16_t(featureIndex(1, colour, kind, sq));
+  ++count;
 }
-
+inline void noteAdded(FeatureDelta& d, int colour, int boardKind, int sq) {
+  noteFeature<true>(d, colour, boardKind, sq);
+}
 inline void noteRemoved(FeatureDelta& d, int colour, int boardKind, int sq) {
-  const int kind = featureKindOf[boardKind];
-  for (int i = 0; i < d.added; ++i) {
-    if (d.add[i][0] == featureIndex(0, colour, kind, sq)) {
-      d.add[i][0] = d.add[d.added - 1][0];
-      d.add[i][1] = d.add[d.added - 1][1];
-      --d.added;
-      return;
-    }
-  }
-  d.remove[d.removed][0] = uint16_t(featureIndex(0, colour, kind, sq));
-  d.remove[d.removed][1] = uint16_t(featureIndex(1, colour, kind, sq));
-  ++d.removed;
+  noteFeature<false>(d, colour, boardKind, sq);
 }
 
 // Both perspectives from the men on `board` (slots 0..15 White, 16..31 Black).

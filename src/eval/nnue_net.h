@@ -23,7 +23,9 @@ constexpr int HIDDEN = 256;
 constexpr int QA = 255;
 constexpr int QB = 128;
 constexpr float WEIGHT_CLIP = 1.98f;
-constexpr float OUTPUT_WEIGHT_CLIP = 127.0f / QB;
+constexpr int MAX_OUTPUT_WEIGHT = 127;
+static_assert(MAX_OUTPUT_WEIGHT * QA <= 32767, "a clamped activation times an output weight fits 16 bits");
+constexpr float OUTPUT_WEIGHT_CLIP = float(MAX_OUTPUT_WEIGHT) / QB;
 // The float network's output is the score in units of OUTPUT_SCALE centipawns: the
 // trainer's sigmoid(output) is the expected result, sigmoid(cp / OUTPUT_SCALE).
 constexpr int OUTPUT_SCALE = 400;
