@@ -9,7 +9,6 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "book/book.h"
-#include "egtb/probe.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/log.h"
@@ -21,17 +20,12 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "protocol/banner.h"
-#include "protocol/configuration.h"
 #include "protocol/input_line.h"
 #include "protocol/option_table.h"
 #include "search/driver.h"
 #include "search/pv_text.h"
 #include "search/root_moves.h"
 #include "search/score.h"
-#include "search/search_style.h"
-#include "search/search_threads.h"
-#include "search/strength.h"
-#include "search/ttable.h"
 
 namespace {
 
