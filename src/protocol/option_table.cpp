@@ -42,9 +42,12 @@ bool setHash(OptionValue v, const char** reason) {
   return false;
 }
 
-// "<empty>" is how UCI shows no directory: the working directory.
+// "<empty>" is how UCI shows, and a front end sends, a text left empty.
+const char* emptyText(const char* text) { return strcasecmp(text, "<empty>") == 0 ? "" : text; }
+
+// No directory: the working directory.
 bool setTablebasePath(OptionValue v, const char**) {
-  takeTablebaseDirectory(strcasecmp(v.text, "<empty>") == 0 ? "" : v.text);
+  takeTablebaseDirectory(emptyText(v.text));
   initConfiguredTablebases();
   return true;
 }
@@ -108,14 +111,14 @@ const EngineOption options[] = {
            bookDisabled.store(v.number ? 0 : 1);
            return true;
          }},
-    // Refused only when too long.
+    // Empty: the default book. Refused only when too long.
     {.uciName = "BookFile",
      .xboardName = "Book File",
      .xboardPlace = 1,
      .configKey = "BOOK",
      .type = OPTION_FILE,
      .text = playBookPath,
-     .set = [](OptionValue v, const char**) { return takeBookPath(v.text); }},
+     .set = [](OptionValue v, const char**) { return takeBookPath(emptyText(v.text)); }},
     {.uciName = "GaviotaTbPath",
      .configKey = "TABLEBASE",
      .type = OPTION_PATH,
