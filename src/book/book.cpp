@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "book/polyglot.h"
 #include "game/game.h"
 #include "game/log.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "board/engine_state.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/notation.h"
 #include "game/position_key.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "board/engine_state.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "board/tables.h"
 #include "egtb/probe.h"
 #include "game/startup.h"

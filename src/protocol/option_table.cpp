@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "book/book.h"
 #include "egtb/probe.h"
 #include "game/game.h"
 #include "game/log.h"
 #include "game/time_control.h"
 #include "protocol/configuration.h"
+#include "search/helper_threads.h"
 #include "search/root_moves.h"
 #include "search/search_style.h"
-#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/ttable.h"
 

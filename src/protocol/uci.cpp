@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/engine_state.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "book/book.h"
 #include "files/setup.h"
 #include "game/game.h"
