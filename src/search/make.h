@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/node.h"
@@ -170,17 +171,23 @@ inline void loseMoverRights(NodeRecord& r, int slot) {
   castleKey(r, Side);
 }
 
-// Side castled (the king has moved already): the castled wing is done, the other lost, the rook moves.
+// Side castles: king and rook go to their castled squares, the castled wing is done, the other
+// lost. Either man may land where the other stood (Chess960), so both board entries are
+// written again after the two shifts.
 template <int Side, class Notes>
 inline void castle(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
   const SideConstants& me = sideConstants[Side];
   const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
+  const int from = moveFrom(move), to = moveTo(move);
+  shift<Side>(b, r, me.kingSlot, from, to, notes);
   castleKey(r, Side);
   r.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
   r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
   castleKey(r, Side);
   const CastlingRook rook = castlingRook(Side, move);
   shift<Side>(b, r, rook.slot, rook.corner, rook.dest, notes);
+  b.board[to] = me.kingSlot;
+  b.board[rook.dest] = rook.slot;
 }
 
 // The pawn of Side in `slot` on `sq` becomes the promotion's piece, valued like
@@ -221,6 +228,10 @@ template <int Side, class Notes = searchmake::NoFeatureNotes>
 inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) {
   using namespace searchmake;
   constexpr int Other = 1 - Side;
+  if (isCastlingMove(move)) {
+    castle<Side>(b, r, move, notes);
+    return EMPTY;
+  }
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[from];
   int captured = b.board[to];
@@ -232,8 +243,6 @@ inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) 
   shift<Side>(b, r, mover, from, to, notes);
   switch (moveKind(move)) {
     case MOVE_NORMAL: loseMoverRights<Side>(r, mover); break;
-    case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: castle<Side>(b, r, move, notes); break;
     case MOVE_EN_PASSANT: {
       const int victimSq = to - sideConstants[Side].pawnDir;
       captured = b.board[victimSq];
@@ -251,17 +260,14 @@ template <int Side>
 inline void takeBackMove(SearchBoard& b, Move move, int captured) {
   using namespace searchmake;
   const SideConstants& me = sideConstants[Side];
+  if (isCastlingMove(move)) {
+    unplaceCastlingMen(b, Side, move);
+    return;
+  }
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[to];
   switch (moveKind(move)) {
     case MOVE_NORMAL: break;
-    case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      const CastlingRook rook = castlingRook(Side, move);
-      b.board[rook.dest] = EMPTY;
-      putBack(b, rook.slot, rook.corner);
-      break;
-    }
     case MOVE_EN_PASSANT:
       if (captured != EMPTY) putBack(b, captured, to - me.pawnDir);
       captured = EMPTY;  // the victim is back; the to-square stays empty
@@ -315,6 +321,7 @@ inline bool moveLeftKingAttacked(const SearchBoard& b, Move move) {
   const Move kind = moveKind(move);
   if (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG) {
     const int to = moveTo(move);
+    if (!classicCastling(Side)) return boardSquareAttacked(b, to, Other) || castlingWayAttacked(b, Side, move);
     return boardSquareAttacked(b, to, Other) ||
            boardSquareAttacked(b, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other) ||
            boardSquareAttacked(b, moveFrom(move), Other);

@@ -1,0 +1,48 @@
+#include "board/castling.h"
+
+CastlingStart castlingStart;
+std::atomic<int> castlingNotation{CASTLING_STANDARD};
+
+namespace {
+
+// Every square from a to b, both included.
+uint64_t span(int a, int b) {
+  const int low = a < b ? a : b, high = a < b ? b : a;
+  uint64_t squares = 0;
+  for (int s = low; s <= high; ++s) squares |= uint64_t(1) << s;
+  return squares;
+}
+
+}  // namespace
+
+void setCastlingStart(int side, int kingSquare, int shortRook, int longRook) {
+  const SideConstants& c = sideConstants[side];
+  const int home = c.homeRank * 8;
+  const int rooks[2] = {shortRook >= 0 ? shortRook : home + 7, longRook >= 0 ? longRook : home};
+  if (kingSquare < home || kingSquare >= home + 8) kingSquare = home + 4;
+  castlingStart.king[side].store(int8_t(kingSquare), std::memory_order_relaxed);
+  for (int wing = WING_SHORT; wing <= WING_LONG; ++wing) {
+    const int rook = rooks[wing];
+    const int kingTo = castledKingSquare(side, wing), rookTo = castledRookSquare(side, wing);
+    const uint64_t men = uint64_t(1) << kingSquare | uint64_t(1) << rook;
+    castlingStart.rook[side][wing].store(int8_t(rook), std::memory_order_relaxed);
+    castlingStart.mustBeEmpty[side][wing].store((span(kingSquare, kingTo) | span(rook, rookTo)) & ~men,
+                                                std::memory_order_relaxed);
+    castlingStart.move[side][wing].store(
+        makeMoveWord(kingSquare, kingTo, wing == WING_SHORT ? MOVE_CASTLE_SHORT : MOVE_CASTLE_LONG),
+        std::memory_order_relaxed);
+  }
+  const bool classic = kingSquare == home + 4 && rooks[WING_SHORT] == home + 7 && rooks[WING_LONG] == home;
+  castlingStart.classic[side].store(classic ? 1 : 0, std::memory_order_relaxed);
+}
+
+void resetCastlingStart() {
+  for (int side = WHITE; side <= BLACK; ++side) setCastlingStart(side, -1, -1, -1);
+}
+
+namespace {
+
+// A process starts with the standard start.
+const bool standardStartSet = (resetCastlingStart(), true);
+
+}  // namespace
