@@ -2,6 +2,7 @@
 
 CastlingStart castlingStart;
 std::atomic<int> castlingNotation{CASTLING_STANDARD};
+std::atomic<int> shredderLetters{0};
 
 namespace {
 
@@ -38,6 +39,30 @@ void setCastlingStart(int side, int kingSquare, int shortRook, int longRook) {
 
 void resetCastlingStart() {
   for (int side = WHITE; side <= BLACK; ++side) setCastlingStart(side, -1, -1, -1);
+  // The start position is one the engine makes: Shredder-FEN over UCI, X-FEN over xboard.
+  shredderLetters.store(castlingNotation.load(std::memory_order_relaxed) == CASTLING_KING_TAKES_ROOK ? 1 : 0);
+}
+
+void writeChess960Castling(char* out, const int32_t* board, const int32_t* pieceKind, const int32_t* castling) {
+  int n = 0;
+  const bool shredder = shredderLetters.load(std::memory_order_relaxed) != 0;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    for (int wing = WING_SHORT; wing <= WING_LONG; ++wing) {
+      if (castling[wing == WING_SHORT ? c.shortCastleIndex : c.longCastleIndex] != CASTLE_ALLOWED) continue;
+      const int rook = castlingRookStart(side, wing);
+      bool outermost = true;
+      const int step = wing == WING_SHORT ? 1 : -1;
+      for (int sq = rook + step; sq >= c.homeRank * 8 && sq < c.homeRank * 8 + 8; sq += step) {
+        const int slot = board[sq];
+        if (slot != EMPTY && (slot >= 16) == (side == BLACK) && pieceKind[slot] == ROOK) outermost = false;
+      }
+      char letter = shredder || !outermost ? char('A' + fileOf(rook)) : (wing == WING_SHORT ? 'K' : 'Q');
+      out[n++] = side == BLACK ? char(letter - 'A' + 'a') : letter;
+    }
+  }
+  if (n == 0) out[n++] = '-';
+  out[n] = '\0';
 }
 
 namespace {

@@ -166,3 +166,9 @@ enum CastlingNotation : int {
 };
 extern std::atomic<int> castlingNotation;
 inline bool chess960Mode() { return castlingNotation.load(std::memory_order_relaxed) != CASTLING_STANDARD; }
+// A Chess960 FEN's castling letters as the engine writes them: the rooks' files (Shredder-FEN),
+// or K and Q for the outermost rooks and files for inner ones (X-FEN). Set with the position.
+extern std::atomic<int> shredderLetters;
+// Writes the castling letters of a Chess960 position (at most four and the terminator, "-"
+// for none) from its board, kinds and castling words.
+void writeChess960Castling(char* out, const int32_t* board, const int32_t* pieceKind, const int32_t* castling);

@@ -95,6 +95,8 @@ bool manOn(const GameBoard& b, int side, int kind, int square) {
 bool readChess960Castling(Game& game, const char*& p) {
   GameBoard& b = game.gameBoard;
   int rookOf[2][2] = {{-1, -1}, {-1, -1}};
+  // Written back as given: X-FEN when a K or Q letter is used, or over xboard; else Shredder-FEN.
+  bool xfen = castlingNotation.load() != CASTLING_KING_TAKES_ROOK;
   if (*p == '-') {
     ++p;
   } else {
@@ -108,6 +110,7 @@ bool readChess960Castling(Game& game, const char*& p) {
       const int king = b.pieceSquare[sideConstants[side].kingSlot];
       if (king < home || king >= home + 8) return false;
       const int kingFile = fileOf(king);
+      xfen = xfen || letter == 'K' || letter == 'Q';
       int rook = -1;
       if (letter == 'K') {
         for (int f = 7; f > kingFile && rook < 0; --f)
@@ -137,6 +140,7 @@ bool readChess960Castling(Game& game, const char*& p) {
     }
   }
   markCastledKings(game);
+  shredderLetters.store(xfen ? 0 : 1);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/engine_state.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
@@ -292,6 +293,7 @@ void doUci(const char* engineName) {
   printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthSetting.elo.load(), MIN_LEVEL_ELO,
          MAX_LEVEL_ELO);
   printf("option name UCI_AnalyseMode type check default %s\n", uciSearch.analyseMode ? "true" : "false");
+  printf("option name UCI_Chess960 type check default false\n");
   printf("uciok\n");
   fflush(stdout);
 }
@@ -393,6 +395,9 @@ void doSetOption(const char* args) {
     setStrengthLimited(on);
   } else if (sameWord(name, "UCI_AnalyseMode") && check) {
     uciSearch.analyseMode = on ? 1 : 0;
+  } else if (sameWord(name, "UCI_Chess960") && check) {
+    // Taken by the next position command: its FEN letters and its moves' castling.
+    castlingNotation.store(on ? CASTLING_KING_TAKES_ROOK : CASTLING_STANDARD);
   } else if ((sameWord(name, "Draw Score") || sameWord(name, "Draw Value")) && numeric) {
     // Draw Value, the option's former name, still sets it.
     engineState.drawScore.store(spinValue(name, number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
