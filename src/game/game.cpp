@@ -292,11 +292,13 @@ int makeGameMove(Game& game, Move move) {
   const GameBoard& b = game.gameBoard;
   const int from = moveFrom(made), to = moveTo(made);
   const int victimSquare = moveKind(made) == MOVE_EN_PASSANT ? (game.sideToMove == WHITE ? to - 8 : to + 8) : to;
-  const HistoryEntry record{int16_t(made), int16_t(b.board[victimSquare]), int16_t(packCastling(game.castling))};
+  // Castling takes nothing, though in Chess960 its king may go where its rook stands.
+  const int captured = isCastlingMove(made) ? EMPTY : b.board[victimSquare];
+  const HistoryEntry record{int16_t(made), int16_t(captured), int16_t(packCastling(game.castling))};
   const int mover = b.board[from];
-  const bool irreversible = b.pieceKind[mover] > KNIGHT || b.board[to] != EMPTY || moveKind(made) != MOVE_NORMAL;
+  const bool irreversible = b.pieceKind[mover] > KNIGHT || captured != EMPTY || moveKind(made) != MOVE_NORMAL;
   // The FEN's count restarts at a capture or a pawn move only (castling goes on counting).
-  const bool countRestarts = b.pieceKind[mover] > KNIGHT || b.board[victimSquare] != EMPTY;
+  const bool countRestarts = b.pieceKind[mover] > KNIGHT || captured != EMPTY;
   const int ep = enPassantTarget(b, made);
 
   exportPosition(game, game.position);
