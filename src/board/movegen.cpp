@@ -78,7 +78,7 @@ int applyMove(Position& p, Move move) {
   constexpr int Other = 1 - Side;
   const SideConstants& me = sideConstants[Side];
   const SideConstants& them = sideConstants[Other];
-  if (isCastlingMove(move)) {
+  if (isCastlingMove(move)) [[unlikely]] {
     // The castled square may hold the castling rook itself: castling takes nothing.
     const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
     placeCastlingMen(p, Side, move);

@@ -228,7 +228,7 @@ template <int Side, class Notes = searchmake::NoFeatureNotes>
 inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) {
   using namespace searchmake;
   constexpr int Other = 1 - Side;
-  if (isCastlingMove(move)) {
+  if (isCastlingMove(move)) [[unlikely]] {
     castle<Side>(b, r, move, notes);
     return EMPTY;
   }
@@ -260,7 +260,7 @@ template <int Side>
 inline void takeBackMove(SearchBoard& b, Move move, int captured) {
   using namespace searchmake;
   const SideConstants& me = sideConstants[Side];
-  if (isCastlingMove(move)) {
+  if (isCastlingMove(move)) [[unlikely]] {
     unplaceCastlingMen(b, Side, move);
     return;
   }
