@@ -21,7 +21,6 @@ void setCastlingStart(int side, int kingSquare, int shortRook, int longRook) {
   const int home = c.homeRank * 8;
   const int rooks[2] = {shortRook >= 0 ? shortRook : home + 7, longRook >= 0 ? longRook : home};
   if (kingSquare < home || kingSquare >= home + 8) kingSquare = home + 4;
-  castlingStart.king[side].store(int8_t(kingSquare), std::memory_order_relaxed);
   for (int wing = WING_SHORT; wing <= WING_LONG; ++wing) {
     const int rook = rooks[wing];
     const int kingTo = castledKingSquare(side, wing), rookTo = castledRookSquare(side, wing);

@@ -28,7 +28,6 @@ constexpr int castledRookSquare(int side, int wing) {
 // e-file and the rooks in the corners: `classic` then holds and the generators take the
 // fixed squares of standard chess.
 struct CastlingStart {
-  std::atomic<int8_t> king[2];
   std::atomic<int8_t> rook[2][2];
   std::atomic<uint8_t> classic[2];
   std::atomic<Move> move[2][2];             // the castling move word: king's start to its castled square
