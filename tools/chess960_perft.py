@@ -2,7 +2,7 @@
 """Compares quillon-perft --chess960 with Stockfish (UCI_Chess960) on Chess960 positions.
 
     PYTHONPATH=../shared/tools/python-chess tools/chess960_perft.py build/quillon-perft \\
-        [--starts all|STEP] [--start-depth 4] [--random 40] [--random-depth 4] [--known-depth 5]
+        [--starts all|STEP] [--start-depth 4] [--random 40] [--random-depth 4] [--known-depth 5] [--search-check]
 
 Three sets: the numbered start positions (all 960, or every STEP-th number from 0), positions
 after random plies from random starts in which a castling right still stands (python-chess
@@ -83,9 +83,10 @@ class Stockfish:
         self.p.wait()
 
 
-def quillon_perft(exe, fen, depth):
-    out = subprocess.run([exe, "--chess960", str(depth)] + fen.split(), capture_output=True, text=True)
-    if out.returncode != 0:
+def quillon_perft(exe, fen, depth, search_check=False):
+    mode = ["--search-check"] if search_check else []
+    out = subprocess.run([exe, "--chess960"] + mode + [str(depth)] + fen.split(), capture_output=True, text=True)
+    if out.returncode != 0 or (search_check and "mismatches 0" not in out.stdout):
         return None
     return int(out.stdout.split()[-1])
 
@@ -115,6 +116,8 @@ def main():
     ap.add_argument("--random-depth", type=int, default=4)
     ap.add_argument("--known-depth", type=int, default=5)
     ap.add_argument("--seed", type=int, default=960)
+    ap.add_argument("--search-check", action="store_true",
+                    help="count with the search's move making, every word checked against a fresh computation")
     a = ap.parse_args()
     sf = Stockfish()
     step = 1 if a.starts == "all" else int(a.starts)
@@ -127,7 +130,7 @@ def main():
     for name, fens, depth in sets:
         equal = 0
         for fen in fens:
-            ours, theirs = quillon_perft(a.perft, fen, depth), sf.perft(fen, depth)
+            ours, theirs = quillon_perft(a.perft, fen, depth, a.search_check), sf.perft(fen, depth)
             if name == "known":
                 published = dict(KNOWN)[fen][depth - 1]
                 if theirs != published:

@@ -171,22 +171,28 @@ inline void loseMoverRights(NodeRecord& r, int slot) {
   castleKey(r, Side);
 }
 
-// Side castles: king and rook go to their castled squares, the castled wing is done, the other
-// lost. Either man may land where the other stood (Chess960), so both board entries are
-// written again after the two shifts.
+// Side castled (the king has moved already): the castled wing is done, the other lost, the rook moves.
 template <int Side, class Notes>
 inline void castle(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
   const SideConstants& me = sideConstants[Side];
   const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-  const int from = moveFrom(move), to = moveTo(move);
-  shift<Side>(b, r, me.kingSlot, from, to, notes);
   castleKey(r, Side);
   r.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
   r.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
   castleKey(r, Side);
   const CastlingRook rook = castlingRook(Side, move);
   shift<Side>(b, r, rook.slot, rook.corner, rook.dest, notes);
-  b.board[to] = me.kingSlot;
+}
+
+// A Chess960 castling whose king goes to its own rook's square: the king shifts, the rook
+// leaves that square, and the two board entries the shifts overwrote are written again.
+template <int Side, class Notes>
+inline void castleOntoRook(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
+  const int king = sideConstants[Side].kingSlot, to = moveTo(move);
+  shift<Side>(b, r, king, moveFrom(move), to, notes);
+  castle<Side>(b, r, move, notes);
+  const CastlingRook rook = castlingRook(Side, move);
+  b.board[to] = king;
   b.board[rook.dest] = rook.slot;
 }
 
@@ -228,14 +234,14 @@ template <int Side, class Notes = searchmake::NoFeatureNotes>
 inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) {
   using namespace searchmake;
   constexpr int Other = 1 - Side;
-  if (isCastlingMove(move)) [[unlikely]] {
-    castle<Side>(b, r, move, notes);
-    return EMPTY;
-  }
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[from];
   int captured = b.board[to];
   if (captured != EMPTY) {
+    if (isCastlingMove(move)) [[unlikely]] {
+      castleOntoRook<Side>(b, r, move, notes);
+      return EMPTY;
+    }
     lift<Other>(b, r, captured, to, notes);
     loseRookRight<Other>(r, captured);
     chargeDeficit<Side>(r);
@@ -243,6 +249,8 @@ inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) 
   shift<Side>(b, r, mover, from, to, notes);
   switch (moveKind(move)) {
     case MOVE_NORMAL: loseMoverRights<Side>(r, mover); break;
+    case MOVE_CASTLE_SHORT:
+    case MOVE_CASTLE_LONG: castle<Side>(b, r, move, notes); break;
     case MOVE_EN_PASSANT: {
       const int victimSq = to - sideConstants[Side].pawnDir;
       captured = b.board[victimSq];
@@ -260,14 +268,12 @@ template <int Side>
 inline void takeBackMove(SearchBoard& b, Move move, int captured) {
   using namespace searchmake;
   const SideConstants& me = sideConstants[Side];
-  if (isCastlingMove(move)) [[unlikely]] {
-    unplaceCastlingMen(b, Side, move);
-    return;
-  }
   const int from = moveFrom(move), to = moveTo(move);
   const int mover = b.board[to];
   switch (moveKind(move)) {
     case MOVE_NORMAL: break;
+    case MOVE_CASTLE_SHORT:
+    case MOVE_CASTLE_LONG: unplaceCastlingMen(b, Side, move); return;  // king and rook may trade squares
     case MOVE_EN_PASSANT:
       if (captured != EMPTY) putBack(b, captured, to - me.pawnDir);
       captured = EMPTY;  // the victim is back; the to-square stays empty
