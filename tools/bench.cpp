@@ -17,15 +17,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "eval/pawn_cache.h"
 #include "game/game.h"
 #include "game/thinking.h"
 #include "search/bench_positions.h"
 #include "search/driver.h"
+#include "search/helper_threads.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"
-#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {

@@ -27,18 +27,18 @@
 #include <string>
 #include <vector>
 
-#include "board/engine_state.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "board/side_constants.h"
 #include "eval/nnue.h"
 #include "files/setup.h"
 #include "files/training_record.h"
 #include "game/game.h"
 #include "game/thinking.h"
+#include "search/helper_threads.h"
 #include "search/score.h"
 #include "search/search_state.h"
 #include "search/search_style.h"
-#include "search/search_threads.h"
 #include "search/ttable.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board/castling.h"
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "book/polyglot.h"
 #include "game/game.h"
 #include "game/log.h"

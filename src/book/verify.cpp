@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "book/book_file.h"
 #include "book/exceptions.h"
 #include "game/game.h"

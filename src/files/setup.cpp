@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "board/castling.h"
-#include "board/engine_state.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/notation.h"
 #include "game/position_key.h"

@@ -6,9 +6,9 @@
 #include <ctime>
 
 #include "board/castling.h"
-#include "board/engine_state.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "board/tables.h"
 #include "egtb/probe.h"
 #include "game/startup.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "board/engine_state.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/log.h"
 #include "game/notation.h"

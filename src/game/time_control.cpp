@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/number_text.h"
 #include "search/driver.h"

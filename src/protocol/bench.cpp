@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/thinking.h"

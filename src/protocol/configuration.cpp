@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "book/book.h"
 #include "book/build.h"
 #include "egtb/probe.h"
@@ -22,8 +22,8 @@
 #include "platform/line_reader.h"
 #include "platform/regular_file.h"
 #include "protocol/input_line.h"
+#include "search/helper_threads.h"
 #include "search/search_style.h"
-#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/ttable.h"
 

@@ -9,10 +9,10 @@
 #include "platform/clock.h"
 #include "protocol/banner.h"
 #include "protocol/bench.h"
-#include "protocol/command_loop.h"
 #include "protocol/configuration.h"
 #include "protocol/input_line.h"
 #include "protocol/uci.h"
+#include "protocol/xboard_loop.h"
 #include "search/driver.h"
 
 namespace {

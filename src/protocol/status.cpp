@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/result_text.h"
 #include "search/driver.h"

@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/castling.h"
-#include "board/engine_state.h"
 #include "board/move_text.h"
 #include "board/movegen.h"
+#include "board/shared_flags.h"
 #include "book/book.h"
-#include "egtb/probe.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/log.h"
@@ -22,16 +20,12 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "protocol/banner.h"
-#include "protocol/configuration.h"
 #include "protocol/input_line.h"
+#include "protocol/option_table.h"
 #include "search/driver.h"
 #include "search/pv_text.h"
 #include "search/root_moves.h"
 #include "search/score.h"
-#include "search/search_style.h"
-#include "search/search_threads.h"
-#include "search/strength.h"
-#include "search/ttable.h"
 
 namespace {
 
@@ -39,10 +33,6 @@ constexpr char AUTHOR[] = "the Quillon developers";
 constexpr int TOKEN_SIZE = 1024;              // longest word read: a path in setoption
 constexpr int64_t MAX_CLOCK_MS = 1000000000;  // eleven days: clocks stay 32-bit
 constexpr int MAX_GO_DEPTH = 40;              // the search's iteration cap
-// Move Overhead: milliseconds kept back from every clock and move time for the pipes and the
-// front end. 10 by default, what replies on this machine measured (see the README).
-constexpr int DEFAULT_MOVE_OVERHEAD_MS = 10;
-constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int MOVE_TEXT_SIZE = 8;
 
 // What the command loop and the search thread share beyond the engine's flags.
@@ -52,10 +42,9 @@ struct UciSearch {
   std::atomic<int> holdAnswer{0};
   // A go ponder search that ponderhit has not yet turned into a timed think.
   std::atomic<int> pondering{0};
-  int timed = 0;        // the go gave a clock or a move time (the command loop's own)
-  int clocked = 0;      // the go gave the engine's clock (wtime or btime), the command loop's own
-  int analyseMode = 0;  // UCI_AnalyseMode: no book, full strength (the command loop's own)
-  int debug = 0;        // debug on: each go reports its time budget (the command loop's own)
+  int timed = 0;    // the go gave a clock or a move time (the command loop's own)
+  int clocked = 0;  // the go gave the engine's clock (wtime or btime), the command loop's own
+  int debug = 0;    // debug on: each go reports its time budget (the command loop's own)
 };
 UciSearch uciSearch;
 
@@ -261,39 +250,38 @@ void stopUciSearch() {
 // ---------------------------------------------------------------------------------------------
 // Commands.
 
+// One option's `option name` line: the current value shown as the default, an empty text as
+// "<empty>".
+void printUciOption(const EngineOption& o) {
+  char line[2 * TOKEN_SIZE];
+  const int n = snprintf(line, sizeof line, "option name %s type ", o.uciName);
+  char* rest = line + n;
+  const size_t size = sizeof line - size_t(n);
+  switch (o.type) {
+    case OPTION_SPIN: snprintf(rest, size, "spin default %d min %d max %d\n", o.number(), o.min, o.max); break;
+    case OPTION_CHECK: snprintf(rest, size, "check default %s\n", o.number() ? "true" : "false"); break;
+    case OPTION_BUTTON: snprintf(rest, size, "button\n"); break;
+    case OPTION_STRING:
+    case OPTION_FILE:
+    case OPTION_PATH: snprintf(rest, size, "string default %s\n", o.text()[0] ? o.text() : "<empty>"); break;
+    case OPTION_COMBO: {
+      size_t used = size_t(snprintf(rest, size, "combo default %s", o.text()));
+      for (int i = 0; i < MAX_OPTION_CHOICES && o.choices[i] && used < size; ++i)
+        used += size_t(snprintf(rest + used, size - used, " var %s", o.choices[i]));
+      if (used < size) snprintf(rest + used, size - used, "\n");
+      break;
+    }
+  }
+  fputs(line, stdout);
+}
+
 void doUci(const char* engineName) {
   char name[ENGINE_NAME_LENGTH + 1];
   snprintf(name, sizeof name, "%s", engineName);
   trimEnd(name);
-  const int defaultHash = tableMegabytes(transpositionTable.bits > 0 ? transpositionTable.bits : DEFAULT_TABLE_LOG2);
   printf("id name %s\nid author %s\n", name, AUTHOR);
-  printf("option name Hash type spin default %d min %d max %d\n", defaultHash, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
-  printf("option name Clear Hash type button\n");
-  printf("option name Threads type spin default %d min 1 max %d\n", searchThreads(), MAX_SEARCH_THREADS);
-  printf("option name Move Overhead type spin default %d min 0 max %d\n", timeControl.marginMs.load(),
-         MAX_MOVE_OVERHEAD_MS);
-  printf("option name Ponder type check default false\n");
-  printf("option name OwnBook type check default %s\n", bookDisabled ? "false" : "true");
-  printf("option name BookFile type string default %s\n", playBookPath());
-  printf("option name GaviotaTbPath type string default %s\n", tablebaseDirectory[0] ? tablebaseDirectory : "<empty>");
-  // The cache the tables get: 1 MiB when the configuration sets none.
-  printf("option name GaviotaTbCache type spin default %d min %d max %d\n",
-         int(tablebaseCacheSize(tablebaseCacheBytes) >> 20), MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES);
-  // "Draw Score": a name without the protocol's reserved word "value".
-  printf("option name Draw Score type spin default %d min %d max %d\n", engineState.drawScore.load() / 4,
-         -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP);
-  printf("option name Search type combo default %s var classic var selective\n", searchStyleName(searchStyle.load()));
-  printf("option name Evaluation type combo default %s var network var handwritten\n",
-         evaluationName(evaluationChoice.load()));
-  printf("option name EvalFile type string default %s\n", networkFile[0] ? networkFile : "<empty>");
-  printf("option name Log type check default %s\n", logEnabled() ? "true" : "false");
-  printf("option name MultiPV type spin default %d min %d max %d\n", searchLines.load(), MIN_SEARCH_LINES,
-         MAX_SEARCH_LINES);
-  printf("option name UCI_LimitStrength type check default %s\n", strengthSetting.limited.load() ? "true" : "false");
-  printf("option name UCI_Elo type spin default %d min %d max %d\n", strengthSetting.elo.load(), MIN_LEVEL_ELO,
-         MAX_LEVEL_ELO);
-  printf("option name UCI_AnalyseMode type check default %s\n", uciSearch.analyseMode ? "true" : "false");
-  printf("option name UCI_Chess960 type check default false\n");
+  for (const EngineOption& o : engineOptions())
+    if (o.uciName) printUciOption(o);
   printf("uciok\n");
   fflush(stdout);
 }
@@ -314,6 +302,40 @@ int spinValue(const char* name, int64_t number, int lo, int hi) {
     fflush(stdout);
   }
   return value;
+}
+
+// The value text as the option's type reads it: a spin a number (clamped into its range, said),
+// a check true or false, a button nothing; false for a value that is none of the option's.
+bool readUciValue(const EngineOption& o, const char* name, const char* text, OptionValue* value) {
+  int64_t number = 0;
+  bool on = false;
+  switch (o.type) {
+    case OPTION_SPIN:
+      if (readLargeInt(text, &number) <= 0) return false;
+      value->number = spinValue(name, number, o.min, o.max);
+      return true;
+    case OPTION_CHECK:
+      if (!readCheck(text, &on)) return false;
+      value->number = on ? 1 : 0;
+      return true;
+    default: value->text = text; return true;
+  }
+}
+
+// A value the option's setter refused: with its reason when it gave one; a text is refused
+// only for its length.
+void tellRefusal(const EngineOption& o, const char* name, const char* text, const char* reason) {
+  if (reason && o.uciRefusal) {
+    char detail[2 * TOKEN_SIZE];
+    snprintf(detail, sizeof detail, "%s: %s", reason, text);
+    printInfoString(o.uciRefusal, detail);
+  } else if (reason) {
+    printInfoString(o.uciName, reason);
+  } else if (o.type == OPTION_STRING || o.type == OPTION_FILE || o.type == OPTION_PATH) {
+    printInfoString("option value too long", name);
+  } else {
+    printInfoString("unknown option or value", name);
+  }
 }
 
 // setoption name <name> [value <value>]: the name may hold blanks, the value keeps its case.
@@ -345,67 +367,15 @@ void doSetOption(const char* args) {
   }
   copyCut(value, text, sizeof text);
   trimEnd(text);
-  int64_t number = 0;
-  const bool numeric = readLargeInt(text, &number) > 0;
-  bool on = false;
-  const bool check = readCheck(text, &on);
   stopUciSearch();
-  if (sameWord(name, "Hash") && numeric) {
-    const int megabytes = spinValue(name, number, MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES);
-    if (resizeTablesForMegabytes(megabytes) < 0) {
-      char text[96];
-      snprintf(text, sizeof text, "%d MB cannot be allocated, the table stays at %d MB", megabytes,
-               transpositionTable.bits > 0 ? tableMegabytes(transpositionTable.bits) : 0);
-      printInfoString("Hash", text);
-    }
-  } else if (sameWord(name, "Move Overhead") && numeric) {
-    timeControl.marginMs.store(spinValue(name, number, 0, MAX_MOVE_OVERHEAD_MS));
-  } else if (sameWord(name, "Threads") && numeric) {
-    setSearchThreads(spinValue(name, number, 1, MAX_SEARCH_THREADS));
-  } else if (sameWord(name, "Clear Hash")) {
-    clearTranspositionTable();
-  } else if (sameWord(name, "Ponder") && check) {
-    // The front end decides when to ponder (go ponder); nothing to set.
-  } else if (sameWord(name, "OwnBook") && check) {
-    bookDisabled = on ? 0 : 1;
-  } else if (sameWord(name, "BookFile")) {
-    if (!takeBookPath(text)) printInfoString("option value too long", name);
-  } else if (sameWord(name, "GaviotaTbPath")) {
-    takeTablebaseDirectory(sameWord(text, "<empty>") ? "" : text);
-    initConfiguredTablebases();
-  } else if (sameWord(name, "GaviotaTbCache") && numeric) {
-    tablebaseCacheBytes = int32_t(spinValue(name, number, MIN_TB_CACHE_MEGABYTES, MAX_TB_CACHE_MEGABYTES)) * 1048576;
-    initConfiguredTablebases();
-  } else if (sameWord(name, "Search") && setSearchStyle(text)) {
-    // Taken by the next search.
-  } else if (sameWord(name, "Evaluation") && setEvaluation(text)) {
-    // Taken by the next search.
-  } else if (sameWord(name, "EvalFile")) {
-    const char* reason = nullptr;
-    if (!takeNetworkFile(text, &reason)) {
-      char detail[2 * TOKEN_SIZE];
-      snprintf(detail, sizeof detail, "%s: %s", reason, text);
-      printInfoString("network file refused, the network in use stays", detail);
-    }
-  } else if (sameWord(name, "MultiPV") && numeric) {
-    setSearchLines(spinValue(name, number, MIN_SEARCH_LINES, MAX_SEARCH_LINES));
-  } else if (sameWord(name, "UCI_Elo") && numeric) {
-    setStrengthElo(spinValue(name, number, MIN_LEVEL_ELO, MAX_LEVEL_ELO));
-  } else if (sameWord(name, "UCI_LimitStrength") && check) {
-    setStrengthLimited(on);
-  } else if (sameWord(name, "UCI_AnalyseMode") && check) {
-    uciSearch.analyseMode = on ? 1 : 0;
-  } else if (sameWord(name, "UCI_Chess960") && check) {
-    // Taken by the next position command: its FEN letters and its moves' castling.
-    castlingNotation.store(on ? CASTLING_KING_TAKES_ROOK : CASTLING_STANDARD);
-  } else if ((sameWord(name, "Draw Score") || sameWord(name, "Draw Value")) && numeric) {
-    // Draw Value, the option's former name, still sets it.
-    engineState.drawScore.store(spinValue(name, number, -MAX_DRAW_VALUE_CP, MAX_DRAW_VALUE_CP) * 4);
-  } else if (sameWord(name, "Log") && check) {
-    setLogEnabled(on);
-  } else {
+  const EngineOption* o = findUciOption(name);
+  OptionValue v;
+  if (!o || !readUciValue(*o, name, text, &v)) {
     printInfoString("unknown option or value", name);
+    return;
   }
+  const char* reason = nullptr;
+  if (!o->set(v, &reason)) tellRefusal(*o, name, text, reason);
 }
 
 // Replays "startpos|fen F [moves ...]" on the game; false, with the game half set, on a fault.
@@ -595,11 +565,11 @@ void doGo(Game& game, const char* args) {
   allocateTime(game);
   // go mate searches without the book, within whatever limits came with it, and answers once
   // an iteration proves a mate; UCI_AnalyseMode searches so too, at full strength.
-  if (g.mate > 0 || uciSearch.analyseMode) engineState.analyzeMode.store(1);
+  if (g.mate > 0 || uciAnalyseMode) engineState.analyzeMode.store(1);
   // The book answers a game's move on the clock only: never an analysis (depth, nodes, movetime,
   // mate, infinite) nor the predicted position of go ponder.
   const bool gameMove = uciSearch.clocked && g.depth == 0 && g.nodes == 0 && g.moveTime == 0 && g.mate == 0;
-  game.bookOff = gameMove && !g.ponder && !g.infinite && !uciSearch.analyseMode ? 0 : 1;
+  game.bookOff = gameMove && !g.ponder && !g.infinite && !uciAnalyseMode ? 0 : 1;
   if (g.infinite || g.ponder || !uciSearch.timed) game.targetTime = game.maxTime = NO_TIME_LIMIT;
   // The game is sent whole before each go: no ponder search of ours to continue.
   game.ponderMove = game.ponderReply = 0;

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <csetjmp>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "egtb/probe.h"
 #include "search/evaluate_node.h"
 #include "search/exchange.h"

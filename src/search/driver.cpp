@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "board/engine_state.h"
 #include "board/hashkeys.h"
 #include "board/move_text.h"
+#include "board/shared_flags.h"
 #include "eval/draw_value.h"
 #include "eval/prepare.h"
 #include "platform/clock.h"
+#include "search/helper_threads.h"
 #include "search/pv.h"
 #include "search/pv_text.h"
 #include "search/search_node.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"
-#include "search/search_threads.h"
 #include "search/strength.h"
 #include "search/ttable.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "platform/clock.h"
 #include "search/pv.h"
 #include "search/search_node.h"

@@ -1,6 +1,6 @@
 #include "search/search_state.h"
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "platform/clock.h"
 
 SearchDisplay searchDisplay;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "board/engine_state.h"
 #include "board/move_text.h"
+#include "board/shared_flags.h"
 #include "book/book_file.h"
 #include "game/game.h"
 #include "game/position_key.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "egtb/access.h"
 #include "egtb/probe.h"
 #include "protocol/configuration.h"

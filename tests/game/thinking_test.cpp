@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/notation.h"
 #include "game/thinking.h"

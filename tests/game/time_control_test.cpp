@@ -1,7 +1,7 @@
 // The time control: LEVEL, TIME, ST and SD text, and the budget of each think in milliseconds.
 #include <gtest/gtest.h>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "game/game.h"
 #include "game/thinking.h"
 #include "game/time_control.h"

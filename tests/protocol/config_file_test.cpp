@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "egtb/probe.h"
 #include "protocol/banner.h"
 #include "protocol/configuration.h"

@@ -130,7 +130,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
             Lines{"info string unknown option or value: Log"});
   // Every check option takes true or false in any case and refuses anything else alike.
-  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode"}) {
+  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode", "UCI_Chess960"}) {
     const std::string set = std::string("setoption name ") + check + " value ";
     EXPECT_EQ(s.say({set + "TRUE", set + "false"}), Lines{}) << check;
     for (const char* bad : {"0", "1", "maybe", "", "truest"})
@@ -597,6 +597,11 @@ TEST(Uci, BookOptionsChooseTheBook) {
   EXPECT_NE(bestAtStart(), "a2a3");
   s.say({"setoption name OwnBook value true", "setoption name BookFile value " + std::string(2000, 'x')});
   EXPECT_EQ(bestAtStart(), "a2a3") << "a name too long leaves the book as it was";
+  // "<empty>", a text field cleared in the front end, is the default book, as an empty value is.
+  EXPECT_EQ(s.say({"setoption name BookFile value <empty>"}), Lines{});
+  EXPECT_EQ(countPrefix(s.say({"uci"}), std::string("option name BookFile type string default ") + BOOK_FILE_NAME), 1);
+  EXPECT_NE(bestAtStart(), "a2a3");
+  EXPECT_EQ(s.say({"setoption name BookFile value mine.bo2"}), Lines{});
   for (const char* go : {"go depth 3", "go nodes 3000", "go movetime 50", "go mate 2 wtime 2000 btime 2000",
                          "go infinite", "go wtime 60000 btime 60000 depth 3", "go ponder wtime 60000 btime 60000"})
     EXPECT_NE(bestAtStart(go), "a2a3") << go;

@@ -8,14 +8,14 @@
 
 #include <cstring>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "files/setup.h"
 #include "game/thinking.h"
 #include "search/bench_positions.h"
+#include "search/helper_threads.h"
 #include "search/search_state.h"
 #include "search/search_style.h"
 #include "search/search_thread.h"
-#include "search/search_threads.h"
 #include "search/ttable.h"
 #include "support/test_game.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "board/move_text.h"
+#include "search/helper_threads.h"
 #include "search/search_style.h"
-#include "search/search_threads.h"
 #include "search_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "files/setup.h"
 #include "game/game.h"
 #include "game/thinking.h"

@@ -1,10 +1,10 @@
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 
 #include <atomic>
 #include <cstring>
 #include <new>
 
-#include "board/engine_state.h"
+#include "board/shared_flags.h"
 #include "eval/pawn_cache.h"
 #include "platform/clock.h"
 #include "platform/thread.h"

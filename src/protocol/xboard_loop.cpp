@@ -1,11 +1,11 @@
-#include "protocol/command_loop.h"
+#include "protocol/xboard_loop.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "board/castling.h"
-#include "board/engine_state.h"
 #include "board/position.h"
+#include "board/shared_flags.h"
 #include "book/learning.h"
 #include "files/position_file.h"
 #include "files/setup.h"
@@ -21,7 +21,7 @@
 #include "protocol/status.h"
 #include "protocol/xboard_options.h"
 #include "search/driver.h"
-#include "search/search_threads.h"
+#include "search/helper_threads.h"
 #include "search/ttable.h"
 
 namespace {
@@ -65,8 +65,8 @@ void tellIfIllegalSetup(const Game& game) {
 
 // Normal chess and Chess960 (fischerandom, played until NEW) are played: any other variant is
 // refused, and the game stays what it was.
-void doVariant(const char* line, const char* received) {
-  const char* name = line + strlen("VARIANT");
+void doVariant(const char* args, const char* received) {
+  const char* name = args;
   while (*name == ' ' || *name == '\t') ++name;
   size_t n = strlen(name);
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
@@ -124,20 +124,20 @@ void doMemory(const char* args, const char* received) {
 // at once as TABLEBASE would take it; other kinds are passed over in silence.
 constexpr char TABLE_KIND[] = "GAVIOTA";
 
-void doEgtPath(const char* line, const char* received) {
-  const char* kind = line + strlen("EGTPATH");
+void doEgtPath(const char* args, const char* rawArgs) {
+  const char* kind = args;
   while (*kind == ' ' || *kind == '\t') ++kind;
   const size_t n = strlen(TABLE_KIND);
   if (strncmp(kind, TABLE_KIND, n) != 0 || (kind[n] != ' ' && kind[n] != '\t')) return;
   stopSearch();
-  takeTablebaseDirectory(received + (kind - line) + n);  // the path keeps its case
+  takeTablebaseDirectory(rawArgs + (kind - args) + n);  // the path keeps its case
   initConfiguredTablebases();
 }
 
 // EXCLUDE and INCLUDE a move or ALL: the choice of the moves to search at the game's position.
 // An analysis starts again on the new choice; a game's think takes it with its next search.
-void doRootChoice(Game& game, LoopState& loop, const char* line, bool include) {
-  const char* what = line + strlen("EXCLUDE ");
+void doRootChoice(Game& game, LoopState& loop, const char* args, bool include) {
+  const char* what = args;
   while (*what == ' ' || *what == '\t') ++what;
   const bool all = strncmp(what, "ALL", 3) == 0 && (what[3] == '\0' || what[3] == ' ');
   const bool analysing = engineState.analyzeMode.load() != 0;
@@ -256,12 +256,13 @@ void doSecondsPerMove(const char* args) {
   timeControl.msPerMove.store(ms > 0 ? ms : 0);
 }
 
-int findCommand(const char* line) {
+// The first entry of the table that matches the upper-cased line, or null.
+const Command* findCommand(const char* line) {
   for (const Command& c : commands) {
     const size_t n = strlen(c.word);
-    if (c.match == EXACT ? strcmp(line, c.word) == 0 : strncmp(line, c.word, n) == 0) return c.id;
+    if (c.match == EXACT ? strcmp(line, c.word) == 0 : strncmp(line, c.word, n) == 0) return &c;
   }
-  return -1;
+  return nullptr;
 }
 
 }  // namespace
@@ -270,7 +271,13 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
   char line[INPUT_LINE_SIZE];
   snprintf(line, sizeof line, "%s", received);
   upperCaseLine(line);
-  switch (findCommand(line)) {
+  // What follows the command's word, upper-cased and as received (file names and FENs keep
+  // their case). A matched word is a prefix of both.
+  const Command* command = findCommand(line);
+  const size_t wordLength = command ? strlen(command->word) : 0;
+  const char* args = line + wordLength;
+  const char* rawArgs = received + wordLength;
+  switch (command ? command->id : -1) {
     case CMD_GO:
       if (!refusedForIllegalSetup(game, received)) doGo(game, loop);
       break;
@@ -281,10 +288,9 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_STOP: stopSearch(); break;
     case CMD_UNDO: takeBack(game, loop, false); break;
     case CMD_REMOVE: takeBack(game, loop, true); break;
-    case CMD_LEVEL: doLevel(line + 5); break;
-    // TIME matches an OTIM line too: the first letter decides which clock is set.
-    case CMD_TIME:
-    case CMD_OTIM: parseClock(line[0] == 'T' ? timeControl.ownClockMs : timeControl.opponentClockMs, line + 4); break;
+    case CMD_LEVEL: doLevel(args); break;
+    case CMD_TIME: parseClock(timeControl.ownClockMs, args); break;
+    case CMD_OTIM: parseClock(timeControl.opponentClockMs, args); break;
     case CMD_EXIT:
       stopSearch();
       engineState.analyzeMode.store(0);
@@ -327,7 +333,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       break;
     case CMD_POSITION: {
       abandonSearch();
-      const int r = loadPositionFile(game, received + 9);
+      const int r = loadPositionFile(game, rawArgs);
       if (r == POSITION_FILE_UNREADABLE) printf("Quel Fichier?!\n");
       else if (r == POSITION_FILE_BAD_MAN) printf("Erreur\n");
       fflush(stdout);
@@ -336,7 +342,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_PRINT: printGameBoard(game); break;  // copies the board under the game mutex
     case CMD_PARTIE:
       abandonSearch();
-      loadGameFile(game, received + 7);
+      loadGameFile(game, rawArgs);
       break;
     case CMD_XBOARD:
     case CMD_RESET:
@@ -350,10 +356,10 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       printf("feature done=1\n");
       fflush(stdout);
       break;
-    case CMD_NAME: doName(line + 4); break;
+    case CMD_NAME: doName(args); break;
     case CMD_RESULT: doResult(game, loop, line); break;
     case CMD_PING:
-      snprintf(loop.pendingReply, sizeof loop.pendingReply, "pong%s\n", line + 4);
+      snprintf(loop.pendingReply, sizeof loop.pendingReply, "pong%s\n", args);
       fputs(loop.pendingReply, stdout);
       loop.pendingReply[0] = '\0';
       fflush(stdout);
@@ -361,21 +367,21 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_SETBOARD:
       // The FEN keeps its case: it tells White men from Black ones.
       abandonSearch();
-      setupFromBoardFen(game, received + 9);
+      setupFromBoardFen(game, rawArgs);
       tellIfIllegalSetup(game);
       if (engineState.analyzeMode.load()) doGo(game, loop);
       break;
-    case CMD_MEMORY: doMemory(line + 7, received); break;
-    case CMD_SD: timeControl.depthLimit.store(commandCount(line + 3, 0, MAX_SEARCH_DEPTH)); break;
-    case CMD_ST: doSecondsPerMove(line + 3); break;
-    case CMD_EGTPATH: doEgtPath(line, received); break;
-    case CMD_OPTION: doXboardOption(received + strlen("OPTION")); break;
-    case CMD_VARIANT: doVariant(line, received); break;
+    case CMD_MEMORY: doMemory(args, received); break;
+    case CMD_SD: timeControl.depthLimit.store(commandCount(args, 0, MAX_SEARCH_DEPTH)); break;
+    case CMD_ST: doSecondsPerMove(args); break;
+    case CMD_EGTPATH: doEgtPath(args, rawArgs); break;
+    case CMD_OPTION: doXboardOption(rawArgs); break;
+    case CMD_VARIANT: doVariant(args, received); break;
     case CMD_QUIET: break;
-    case CMD_NPS: doNodeRate(line + 3, received); break;
-    case CMD_CORES: setSearchThreads(commandCount(line + 6, 1, MAX_SEARCH_THREADS)); break;
+    case CMD_NPS: doNodeRate(args, received); break;
+    case CMD_CORES: setSearchThreads(commandCount(args, 1, MAX_SEARCH_THREADS)); break;
     case CMD_EXCLUDE:
-    case CMD_INCLUDE: doRootChoice(game, loop, line, line[0] == 'I'); break;
+    case CMD_INCLUDE: doRootChoice(game, loop, args, command->id == CMD_INCLUDE); break;
     default: doMove(game, loop, line); break;
   }
   return true;

@@ -1,4 +1,4 @@
-// The protocol loop: start-up in its fixed order, then one command or move per line.
+// The xboard loop: start-up in its fixed order, then one command or move per line.
 #pragma once
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "board/move_text.h"
+#include "search/helper_threads.h"
 #include "search/search_state.h"
-#include "search/search_threads.h"
 #include "search_fixture.h"
 
 namespace {

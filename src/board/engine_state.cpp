@@ -1,3 +1,0 @@
-#include "board/engine_state.h"
-
-EngineState engineState;

@@ -1,0 +1,3 @@
+#include "board/shared_flags.h"
+
+EngineState engineState;
