@@ -16,6 +16,56 @@ uint64_t span(int a, int b) {
 
 }  // namespace
 
+template <class Pieces>
+bool castlingWayAttacked(const Pieces& p, int side, Move move) {
+  const int other = 1 - side;
+  const SideConstants& them = sideConstants[other];
+  const CastlingRook r = castlingRook(side, move);
+  const int kingFrom = moveFrom(move), kingTo = moveTo(move);
+  const int home = sideConstants[side].homeRank * 8;
+  const int first = kingFrom < kingTo ? kingFrom : kingTo, last = kingFrom < kingTo ? kingTo : kingFrom;
+  for (int target = first; target <= last; ++target) {
+    for (int i = them.firstSlot; i < them.firstSlot + 16; ++i) {
+      const int s = p.pieceSquare[i];
+      if (s < 0) continue;
+      const int d = lineStep[s][target];
+      if (d == 0 || d == 1 || d == -1) continue;  // along the home rank: below
+      const int kind = p.pieceKind[i];
+      const int step = stepKind[d < 0 ? -d : d];
+      if (step == STEP_KNIGHT) {
+        if (kind == KNIGHT) return true;
+        continue;
+      }
+      const bool straight = step == STEP_STRAIGHT;
+      if (kind == QUEEN || kind == (straight ? ROOK : BISHOP)) {
+        int sq = s + d;
+        while (sq != target && p.board[sq] == EMPTY) sq += d;
+        if (sq == target) return true;
+      } else if (s + d == target) {
+        if (i == them.kingSlot) return true;
+        if (!straight && kind == them.pawnKind && (d > 0) == (them.pawnDir > 0)) return true;
+      }
+    }
+    for (int dir = -1; dir <= 1; dir += 2) {
+      for (int sq = target + dir, distance = 1; sq >= home && sq < home + 8; sq += dir, ++distance) {
+        if (sq == kingFrom || sq == r.corner) break;  // stood there before the move
+        if (sq == kingTo || sq == r.dest) continue;   // empty before the move
+        const int e = p.board[sq];
+        if (e == EMPTY) continue;
+        if (colourBits(e) == them.colourBits) {
+          const int kind = p.pieceKind[e];
+          if (kind == ROOK || kind == QUEEN || (e == them.kingSlot && distance == 1)) return true;
+        }
+        break;
+      }
+    }
+  }
+  return false;
+}
+
+template bool castlingWayAttacked(const Position&, int, Move);
+template bool castlingWayAttacked(const PieceArrays&, int, Move);
+
 void setCastlingStart(int side, int kingSquare, int shortRook, int longRook) {
   const SideConstants& c = sideConstants[side];
   const int home = c.homeRank * 8;

@@ -107,53 +107,10 @@ inline bool castlingRoomFree(const Pieces& p) {
 // a square of the king's way, from its start to its castled square, was attacked before the
 // move. Lines along the home rank are read with the men where they stood before the move;
 // no other line crosses the squares the move changed. The castled king's own safety after the
-// move is the caller's ordinary test.
+// move is the caller's ordinary test. Built for the Position and the piece arrays, out of line:
+// the generators' hot paths stay small.
 template <class Pieces>
-bool castlingWayAttacked(const Pieces& p, int side, Move move) {
-  const int other = 1 - side;
-  const SideConstants& them = sideConstants[other];
-  const CastlingRook r = castlingRook(side, move);
-  const int kingFrom = moveFrom(move), kingTo = moveTo(move);
-  const int home = sideConstants[side].homeRank * 8;
-  const int first = kingFrom < kingTo ? kingFrom : kingTo, last = kingFrom < kingTo ? kingTo : kingFrom;
-  for (int target = first; target <= last; ++target) {
-    for (int i = them.firstSlot; i < them.firstSlot + 16; ++i) {
-      const int s = p.pieceSquare[i];
-      if (s < 0) continue;
-      const int d = lineStep[s][target];
-      if (d == 0 || d == 1 || d == -1) continue;  // along the home rank: below
-      const int kind = p.pieceKind[i];
-      const int step = stepKind[d < 0 ? -d : d];
-      if (step == STEP_KNIGHT) {
-        if (kind == KNIGHT) return true;
-        continue;
-      }
-      const bool straight = step == STEP_STRAIGHT;
-      if (kind == QUEEN || kind == (straight ? ROOK : BISHOP)) {
-        int sq = s + d;
-        while (sq != target && p.board[sq] == EMPTY) sq += d;
-        if (sq == target) return true;
-      } else if (s + d == target) {
-        if (i == them.kingSlot) return true;
-        if (!straight && kind == them.pawnKind && (d > 0) == (them.pawnDir > 0)) return true;
-      }
-    }
-    for (int dir = -1; dir <= 1; dir += 2) {
-      for (int sq = target + dir, distance = 1; sq >= home && sq < home + 8; sq += dir, ++distance) {
-        if (sq == kingFrom || sq == r.corner) break;  // stood there before the move
-        if (sq == kingTo || sq == r.dest) continue;   // empty before the move
-        const int e = p.board[sq];
-        if (e == EMPTY) continue;
-        if (colourBits(e) == them.colourBits) {
-          const int kind = p.pieceKind[e];
-          if (kind == ROOK || kind == QUEEN || (e == them.kingSlot && distance == 1)) return true;
-        }
-        break;
-      }
-    }
-  }
-  return false;
-}
+bool castlingWayAttacked(const Pieces& p, int side, Move move);
 
 // How the front end reads and writes castling, and whether set-ups are Chess960 ones. The
 // front end sets it (UCI_Chess960, the xboard variant); the searches read it for their move
