@@ -4,12 +4,16 @@
 // play and take back on the SearchBoard; --search-check also compares every
 // incremental word with a from-scratch computation after each play, and the network
 // accumulator that the moves keep as the search does with a refresh at every node.
+// --chess960 (before the depth, with either mode) reads the FEN as Chess960: castling letters
+// as X-FEN (KQkq, a file letter for an inner rook) or Shredder-FEN (the rooks' files, HAha), and
+// castling printed as the king taking its own rook; its en-passant field is read too.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "eval/prepare.h"
 #include "files/setup.h"
@@ -38,7 +42,8 @@ uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
 }
 
 int usage(const char* message) {
-  fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft [--search | --search-check] DEPTH [FEN]\n", message);
+  fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft [--search | --search-check] [--chess960] DEPTH [FEN]\n",
+          message);
   return 2;
 }
 
@@ -46,12 +51,14 @@ int usage(const char* message) {
 
 int main(int argc, char** argv) {
   int searchMode = 0;  // 1 search generator, 2 with the from-scratch check
-  if (argc > 1 && strcmp(argv[1], "--search") == 0) searchMode = 1;
-  if (argc > 1 && strcmp(argv[1], "--search-check") == 0) searchMode = 2;
-  if (searchMode) {
-    --argc;
-    ++argv;
+  bool chess960 = false;
+  for (; argc > 1 && strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+    if (strcmp(argv[1], "--search") == 0) searchMode = 1;
+    else if (strcmp(argv[1], "--search-check") == 0) searchMode = 2;
+    else if (strcmp(argv[1], "--chess960") == 0) chess960 = true;
+    else return usage("unknown option");
   }
+  if (chess960) castlingNotation.store(CASTLING_KING_TAKES_ROOK);
   if (argc < 2) return usage("missing depth");
   char* end = nullptr;
   const long depth = strtol(argv[1], &end, 10);
@@ -64,7 +71,9 @@ int main(int argc, char** argv) {
       if (i > 2) fen += ' ';
       fen += argv[i];
     }
-    if (setupFromFen(game, fen.c_str()) != 0 || game.resultState == 1) return usage("bad or illegal FEN");
+    // A Chess960 FEN is read as a front end's, en-passant square included.
+    const int r = chess960 ? setupFromBoardFen(game, fen.c_str()) : setupFromFen(game, fen.c_str());
+    if (r != 0 || game.resultState == 1) return usage("bad or illegal FEN");
   } else {
     listGameMoves(game);
   }

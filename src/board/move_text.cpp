@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/castling.h"
+
 namespace {
 
 Move promotionOfLetter(char c) {
@@ -30,7 +32,17 @@ void upperMoveText(const char* text, char* out) {
 }
 
 void coordinateText(Move move, char* buf) {
-  const int from = moveFrom(move), to = moveTo(move);
+  const int from = moveFrom(move);
+  int to = moveTo(move);
+  if (isCastlingMove(move)) {
+    const int notation = castlingNotation.load(std::memory_order_relaxed);
+    if (notation == CASTLING_O_O) {
+      strcpy(buf, castlingWing(move) == WING_SHORT ? "O-O" : "O-O-O");
+      return;
+    }
+    if (notation == CASTLING_KING_TAKES_ROOK)
+      to = castlingRookStart(rankOf(from) == 0 ? WHITE : BLACK, castlingWing(move));
+  }
   buf[0] = char('a' + fileOf(from));
   buf[1] = char('1' + rankOf(from));
   buf[2] = char('a' + fileOf(to));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/side_constants.h"
 #include "board/tables.h"
 
@@ -109,11 +110,9 @@ inline int listPseudoMoves(const Pieces& p, const int32_t* castling, Move* list,
       }
     }
   }
-  const int home = me.homeRank * 8;
-  if (castling[me.shortCastleIndex] == CASTLE_ALLOWED && p.board[home + 5] == EMPTY && p.board[home + 6] == EMPTY)
-    list[n++] = me.shortCastle;
-  if (castling[me.longCastleIndex] == CASTLE_ALLOWED && p.board[home + 1] == EMPTY && p.board[home + 2] == EMPTY &&
-      p.board[home + 3] == EMPTY)
-    list[n++] = me.longCastle;
+  if (castling[me.shortCastleIndex] == CASTLE_ALLOWED && castlingRoomFree<Side, WING_SHORT>(p))
+    list[n++] = classicCastling(Side) ? me.shortCastle : castlingMoveWord(Side, WING_SHORT);
+  if (castling[me.longCastleIndex] == CASTLE_ALLOWED && castlingRoomFree<Side, WING_LONG>(p))
+    list[n++] = classicCastling(Side) ? me.longCastle : castlingMoveWord(Side, WING_LONG);
   return n;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/move_walk.h"
 #include "board/tables.h"
 
@@ -32,6 +33,7 @@ void setStartPieces(Position& pos) {
   pos.pieceKind[EMPTY] = NO_KIND;
   pos.pieceValue[EMPTY] = 0;
   for (int i = 0; i < 4; ++i) pos.castling[i] = CASTLE_ALLOWED;
+  resetCastlingStart();
 }
 
 bool squareAttacked(const Position& pos, int target, int attacker) {
@@ -76,6 +78,14 @@ int applyMove(Position& p, Move move) {
   constexpr int Other = 1 - Side;
   const SideConstants& me = sideConstants[Side];
   const SideConstants& them = sideConstants[Other];
+  if (isCastlingMove(move)) [[unlikely]] {
+    // The castled square may hold the castling rook itself: castling takes nothing.
+    const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
+    placeCastlingMen(p, Side, move);
+    p.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
+    p.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
+    return EMPTY;
+  }
   const int from = moveFrom(move), to = moveTo(move);
   const int piece = p.board[from];
   int captured = p.board[to];
@@ -105,14 +115,6 @@ int applyMove(Position& p, Move move) {
         }
       }
       break;
-    case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      const bool isShort = moveKind(move) == MOVE_CASTLE_SHORT;
-      moveCastlingRook(p, Side, move, false);
-      p.castling[me.shortCastleIndex] = isShort ? CASTLE_DONE : CASTLE_LOST;
-      p.castling[me.longCastleIndex] = isShort ? CASTLE_LOST : CASTLE_DONE;
-      break;
-    }
     case MOVE_EN_PASSANT: {
       const int victimSq = to - me.pawnDir;
       captured = p.board[victimSq];
@@ -150,6 +152,7 @@ bool kingLeftAttacked(const Position& p, Move move) {
   if (squareAttacked(p, kingSq, Other)) return true;
   const Move kind = moveKind(move);
   if (move != 0 && (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG)) {
+    if (!classicCastling(Side)) return castlingWayAttacked(p, Side, move);
     const int to = moveTo(move);
     if (squareAttacked(p, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other)) return true;
     if (squareAttacked(p, moveFrom(move), Other)) return true;

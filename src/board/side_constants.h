@@ -1,5 +1,4 @@
-// The colour-dependent constants of the board code in one table indexed by side, and the
-// castling rook's move that every board record shares.
+// The colour-dependent constants of the board code in one table indexed by side.
 #pragma once
 
 #include "board/position.h"
@@ -34,24 +33,3 @@ inline constexpr SideConstants sideConstants[2] = {
      BLACK_CASTLE_SHORT_MOVE, BLACK_CASTLE_LONG_MOVE, 0x10, 1},
 };
 // clang-format on
-
-// The rook's part of a castling move of `side`: its slot, its corner and the square beside the king.
-struct CastlingRook {
-  int slot, corner, dest;
-};
-constexpr CastlingRook castlingRook(int side, Move move) {
-  const SideConstants& c = sideConstants[side];
-  const bool isShort = (move & 0x7000) == MOVE_CASTLE_SHORT;
-  return {isShort ? c.shortRookSlot : c.longRookSlot, c.homeRank * 8 + (isShort ? 7 : 0),
-          c.homeRank * 8 + (isShort ? 5 : 3)};
-}
-// Moves the castling rook on any record with the piece arrays: beside the king, or back to its corner.
-template <class Pieces>
-inline CastlingRook moveCastlingRook(Pieces& p, int side, Move move, bool back) {
-  const CastlingRook r = castlingRook(side, move);
-  const int from = back ? r.dest : r.corner, to = back ? r.corner : r.dest;
-  p.board[from] = EMPTY;
-  p.board[to] = r.slot;
-  p.pieceSquare[r.slot] = to;
-  return r;
-}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/shared_flags.h"
 #include "book/polyglot.h"
 #include "game/game.h"
@@ -139,7 +140,9 @@ uint16_t probeBook(const Game& game) {
 }
 
 bool tryBookMove(Game& game, Move* rootMoves) {
-  if (bookDisabled || game.bookOff || bookMissesLeft <= 0 || engineState.analyzeMode.load()) return false;
+  // The book's lines are standard chess: it is off in Chess960.
+  if (bookDisabled || game.bookOff || bookMissesLeft <= 0 || engineState.analyzeMode.load() || chess960Mode())
+    return false;
   // A Polyglot book's move is a root move already, matched whole; the native book's by its squares.
   MutexLock lock(playBookMutex);
   const bool polyglot = isPolyglotPath(playBookPath());

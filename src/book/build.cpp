@@ -229,13 +229,30 @@ int buildBookFromText(Game& game, const char* path, const BookBuildSettings& set
   return closeJob(job);
 }
 
+namespace {
+
+// A PGN tag that names the game a Chess960 one ([Variant "Chess960"], "Fischerandom", "Fischer Random").
+bool isChess960Tag(const char* tag) {
+  if (strncmp(tag, "[Variant", 8) != 0) return false;
+  char lower[64];
+  size_t n = 0;
+  for (const char* p = tag + 8; *p && n + 1 < sizeof lower; ++p)
+    lower[n++] = char(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+  lower[n] = '\0';
+  return strstr(lower, "960") || strstr(lower, "fischer") || strstr(lower, "frc");
+}
+
+}  // namespace
+
 int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& settings) {
   BuildJob job;
   if (!openJob(job, path, settings)) return 1;
   std::string line;
   char key[POSITION_KEY_SIZE];
   bool gamePending = true, skipGame = false, sourceEnded = false;
-  int loser = NO_LOSER;  // the result in force: a draw until a Result tag says otherwise
+  bool chess960Game = false;  // a Variant tag of the game names Chess960: its lines are no book's
+  bool inMoves = false;       // the last line read held moves: a tag now begins the next game
+  int loser = NO_LOSER;       // the result in force: a draw until a Result tag says otherwise
   int plies = 0;
   while (!sourceEnded && !job.writeFailed && readSourceLine(job.source, line)) {
     ++job.lines;
@@ -244,8 +261,11 @@ int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& sett
     if (skipPgnNoise(job.source, line, cursor) < 0) break;
     if (isPgnLineEnd(*cursor)) continue;
     if (*cursor == '[') {
+      if (inMoves) chess960Game = false;
+      inMoves = false;
       gamePending = true;
       skipGame = false;
+      if (isChess960Tag(cursor)) chess960Game = true;
       if (strstr(cursor, "Result")) {
         if (strstr(cursor, "1-0")) {
           loser = BLACK;
@@ -259,7 +279,8 @@ int buildBookFromPgn(Game& game, const char* path, const BookBuildSettings& sett
       }
       continue;
     }
-    if (skipGame) continue;
+    inMoves = true;
+    if (skipGame || chess960Game) continue;
     if (gamePending) {
       startGame(game, job);
       gamePending = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "book/book.h"
 #include "book/book_file.h"
@@ -97,8 +98,8 @@ void updateBookStats(const char* key, uint16_t move, int points) {
 }
 
 void learnFromResult(const Game& game, int points, int engineSide) {
-  // Polyglot books are read, never learned into.
-  if (!game.standardStart || isPolyglotPath(playBookPath())) return;
+  // Polyglot books are read, never learned into; nor does a Chess960 game teach the book.
+  if (!game.standardStart || isPolyglotPath(playBookPath()) || chess960Mode()) return;
   const int last = game.lastBookPly < game.plyIndex ? game.lastBookPly : game.plyIndex;
   Position position{};
   setStartPieces(position);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "board/shared_flags.h"
 #include "game/game.h"
@@ -54,8 +55,94 @@ bool pawnOnBackRank(const GameBoard& b) {
   return false;
 }
 
+// The castling start of the set-up: the king and the rooks that keep a right.
+void noteCastlingStart(const Game& game) {
+  const GameBoard& b = game.gameBoard;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    const int shortRook = game.castling[c.shortCastleIndex] == CASTLE_ALLOWED ? b.pieceSquare[c.shortRookSlot] : -1;
+    const int longRook = game.castling[c.longCastleIndex] == CASTLE_ALLOWED ? b.pieceSquare[c.longRookSlot] : -1;
+    setCastlingStart(side, b.pieceSquare[c.kingSlot], shortRook, longRook);
+  }
+}
+
+// A king left without castling rights counts as castled on the wing it stands on, as the
+// placement rule has it.
+void markCastledKings(Game& game) {
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    const int king = game.gameBoard.pieceSquare[c.kingSlot];
+    if (king >= 0 && game.castling[c.shortCastleIndex] == CASTLE_LOST &&
+        game.castling[c.longCastleIndex] == CASTLE_LOST)
+      game.castling[fileOf(king) >= 4 ? c.shortCastleIndex : c.longCastleIndex] = CASTLE_DONE;
+  }
+}
+
 bool isSpace(char c) { return c == ' ' || c == '\t'; }
 bool atEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+// A man of `side` of the given kind on `square`.
+bool manOn(const GameBoard& b, int side, int kind, int square) {
+  const int slot = b.board[square];
+  return slot != EMPTY && (slot >= 16) == (side == BLACK) && b.pieceKind[slot] == kind;
+}
+
+// Chess960 castling letters: K, Q, k and q name the outermost rook on that wing (X-FEN), a file
+// letter the rook on that file (Shredder-FEN, and X-FEN for an inner rook). The rights are
+// exactly the ones listed, each castling rook moved into its wing's slot. False for a letter
+// that names no rook, a king off its home rank with a right, two rooks for one wing, or any
+// other character.
+bool readChess960Castling(Game& game, const char*& p) {
+  GameBoard& b = game.gameBoard;
+  int rookOf[2][2] = {{-1, -1}, {-1, -1}};
+  // Written back as given: X-FEN when a K or Q letter is used, or over xboard; else Shredder-FEN.
+  bool xfen = castlingNotation.load() != CASTLING_KING_TAKES_ROOK;
+  if (*p == '-') {
+    ++p;
+  } else {
+    for (; !atEnd(*p) && !isSpace(*p); ++p) {
+      const char c = *p;
+      const bool white = c >= 'A' && c <= 'Z';
+      if (!white && !(c >= 'a' && c <= 'z')) return false;
+      const int side = white ? WHITE : BLACK;
+      const char letter = white ? c : char(c - 'a' + 'A');
+      const int home = sideConstants[side].homeRank * 8;
+      const int king = b.pieceSquare[sideConstants[side].kingSlot];
+      if (king < home || king >= home + 8) return false;
+      const int kingFile = fileOf(king);
+      xfen = xfen || letter == 'K' || letter == 'Q';
+      int rook = -1;
+      if (letter == 'K') {
+        for (int f = 7; f > kingFile && rook < 0; --f)
+          if (manOn(b, side, ROOK, home + f)) rook = home + f;
+      } else if (letter == 'Q') {
+        for (int f = 0; f < kingFile && rook < 0; ++f)
+          if (manOn(b, side, ROOK, home + f)) rook = home + f;
+      } else if (letter >= 'A' && letter <= 'H') {
+        const int square = home + (letter - 'A');
+        if (letter - 'A' != kingFile && manOn(b, side, ROOK, square)) rook = square;
+      }
+      if (rook < 0) return false;
+      const int wing = fileOf(rook) > kingFile ? WING_SHORT : WING_LONG;
+      if (rookOf[side][wing] >= 0) return false;
+      rookOf[side][wing] = rook;
+    }
+  }
+  for (int i = 0; i < 4; ++i) game.castling[i] = CASTLE_LOST;
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const SideConstants& c = sideConstants[side];
+    for (int wing = WING_SHORT; wing <= WING_LONG; ++wing) {
+      const int rook = rookOf[side][wing];
+      if (rook < 0) continue;
+      const int slot = wing == WING_SHORT ? c.shortRookSlot : c.longRookSlot;
+      if (b.board[rook] != slot) swapSlots(game, b.board[rook], slot);
+      game.castling[wing == WING_SHORT ? c.shortCastleIndex : c.longCastleIndex] = CASTLE_ALLOWED;
+    }
+  }
+  markCastledKings(game);
+  shredderLetters.store(xfen ? 0 : 1);
+  return true;
+}
 
 }  // namespace
 
@@ -190,6 +277,7 @@ int finishSetup(Game& game, int side) {
   game.resignCount = game.lastScore = 0;
   game.lastBookPly = -1;
 
+  noteCastlingStart(game);
   makePositionKey(game, game.setupText, sizeof game.setupText);
   game.hasSetupText = 1;
 
@@ -271,6 +359,13 @@ int setupFromFen(Game& game, const char* text) {
     ++p;
     while (isSpace(*p)) ++p;
   }
+  if (chess960Mode()) {
+    if (!readChess960Castling(game, p)) {
+      failSetup(game);
+      return -2;
+    }
+    return finishSetup(game, side);
+  }
   inferCastling(game);
   // Castling letters add rights only where king and rook stand on their squares.
   GameBoard& b = game.gameBoard;
@@ -342,13 +437,7 @@ bool dropUnlistedCastling(Game& game, const char* field) {
     dropped = true;
   }
   if (!dropped) return false;
-  for (int side = WHITE; side <= BLACK; ++side) {
-    const SideConstants& c = sideConstants[side];
-    const int king = game.gameBoard.pieceSquare[c.kingSlot];
-    if (king >= 0 && game.castling[c.shortCastleIndex] == CASTLE_LOST &&
-        game.castling[c.longCastleIndex] == CASTLE_LOST)
-      game.castling[fileOf(king) >= 4 ? c.shortCastleIndex : c.longCastleIndex] = CASTLE_DONE;
-  }
+  markCastledKings(game);
   return true;
 }
 
@@ -356,7 +445,8 @@ bool dropUnlistedCastling(Game& game, const char* field) {
 int setupWithFenCastling(Game& game, const char* text) {
   const int r = setupFromFen(game, text);
   if (r != 0) return r;
-  if (dropUnlistedCastling(game, fenField(text, 2))) return finishSetup(game, game.sideToMove);
+  // A Chess960 set-up has exactly the listed rights already.
+  if (!chess960Mode() && dropUnlistedCastling(game, fenField(text, 2))) return finishSetup(game, game.sideToMove);
   return 0;
 }
 
@@ -410,8 +500,10 @@ bool fenWord(const char*& p, const char*& word, int& length) {
 bool validCastlingField(const char* f, int n) {
   if (n == 1 && f[0] == '-') return true;
   if (n > 4) return false;
+  // Chess960 adds the rooks' file letters; which rook each letter names is the set-up's to judge.
+  const char* letters = chess960Mode() ? "KQkqABCDEFGHabcdefgh" : "KQkq";
   for (int i = 0; i < n; ++i) {
-    if (!strchr("KQkq", f[i])) return false;
+    if (!strchr(letters, f[i])) return false;
     for (int k = 0; k < i; ++k)
       if (f[k] == f[i]) return false;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/castling.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/shared_flags.h"
@@ -48,6 +49,11 @@ bool enPassantListed(const Move* list) {
 void undoEntry(Game& game, const HistoryEntry& h) {
   GameBoard& b = game.gameBoard;
   const Move move = uint16_t(h.move);
+  if (isCastlingMove(move)) {
+    game.sideToMove ^= 1;
+    unplaceCastlingMen(b, game.sideToMove, move);
+    return;
+  }
   const int from = moveFrom(move), to = moveTo(move);
   const int piece = b.board[to];
   b.board[from] = piece;
@@ -60,8 +66,6 @@ void undoEntry(Game& game, const HistoryEntry& h) {
   game.sideToMove ^= 1;
   const int mover = game.sideToMove;
   switch (moveKind(move)) {
-    case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: moveCastlingRook(b, mover, move, true); break;
     case MOVE_EN_PASSANT: {
       const int victim = mover == WHITE ? to - 8 : to + 8;
       b.board[to] = EMPTY;
@@ -224,11 +228,38 @@ namespace {
 
 // The legal entry that `move` names: found by its squares, then exactly for a promotion; null
 // when none does. `pieceMissing` is set when the squares name a promotion and `move` has no piece.
+// The wing that `move` castles on when it is written as the king taking its own castling rook
+// (Chess960 notations only), else -1.
+int kingTakesRookWing(const Game& game, Move move) {
+  if (!chess960Mode()) return -1;
+  const SideConstants& me = sideConstants[game.sideToMove];
+  const GameBoard& b = game.gameBoard;
+  if (b.board[moveFrom(move)] != me.kingSlot) return -1;
+  const int target = b.board[moveTo(move)];
+  if (target == me.shortRookSlot && game.castling[me.shortCastleIndex] == CASTLE_ALLOWED) return WING_SHORT;
+  if (target == me.longRookSlot && game.castling[me.longCastleIndex] == CASTLE_ALLOWED) return WING_LONG;
+  return -1;
+}
+
+// The legal castling entry on a wing, or null.
+const Move* castlingEntry(const Game& game, int wing) {
+  for (const Move* e = game.moveList; *e != 0; ++e)
+    if (!isIllegalEntry(*e) && isCastlingMove(*e) && castlingWing(*e) == wing) return e;
+  return nullptr;
+}
+
 const Move* findLegalEntry(const Game& game, Move move, bool& pieceMissing) {
   pieceMissing = false;
+  // O-O and O-O-O name the wing, wherever the king stands; so does the king taking its rook.
+  if (isCastlingMove(move)) return castlingEntry(game, castlingWing(move));
+  const int wing = kingTakesRookWing(game, move);
+  if (wing >= 0) return castlingEntry(game, wing);
+  // In Chess960 the king's squares alone never name castling: they are a king move.
+  const bool squaresCastle = !chess960Mode();
   const Move* entry = nullptr;
   for (const Move* e = game.moveList; *e != 0; ++e) {
-    if (!isIllegalEntry(*e) && (*e & MOVE_SQUARES_MASK) == (move & MOVE_SQUARES_MASK)) {
+    if (!isIllegalEntry(*e) && (*e & MOVE_SQUARES_MASK) == (move & MOVE_SQUARES_MASK) &&
+        (squaresCastle || !isCastlingMove(*e))) {
       entry = e;
       break;
     }
@@ -261,11 +292,13 @@ int makeGameMove(Game& game, Move move) {
   const GameBoard& b = game.gameBoard;
   const int from = moveFrom(made), to = moveTo(made);
   const int victimSquare = moveKind(made) == MOVE_EN_PASSANT ? (game.sideToMove == WHITE ? to - 8 : to + 8) : to;
-  const HistoryEntry record{int16_t(made), int16_t(b.board[victimSquare]), int16_t(packCastling(game.castling))};
+  // Castling takes nothing, though in Chess960 its king may go where its rook stands.
+  const int captured = isCastlingMove(made) ? EMPTY : b.board[victimSquare];
+  const HistoryEntry record{int16_t(made), int16_t(captured), int16_t(packCastling(game.castling))};
   const int mover = b.board[from];
-  const bool irreversible = b.pieceKind[mover] > KNIGHT || b.board[to] != EMPTY || moveKind(made) != MOVE_NORMAL;
+  const bool irreversible = b.pieceKind[mover] > KNIGHT || captured != EMPTY || moveKind(made) != MOVE_NORMAL;
   // The FEN's count restarts at a capture or a pawn move only (castling goes on counting).
-  const bool countRestarts = b.pieceKind[mover] > KNIGHT || b.board[victimSquare] != EMPTY;
+  const bool countRestarts = b.pieceKind[mover] > KNIGHT || captured != EMPTY;
   const int ep = enPassantTarget(b, made);
 
   exportPosition(game, game.position);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
+
 namespace {
 
 void appendText(char* buf, size_t size, const char* text) {
@@ -35,12 +37,14 @@ void algebraicText(char* buf, size_t size, Move move, const Move* list, const Po
   Move match = 0;
   bool found = false;
   char disambiguation = 0;
+  // In Chess960 a king's step and castling may share their squares: the kind tells them apart.
+  const bool kindCounts = chess960Mode();
   for (const Move* e = list; *e != 0; ++e) {
     const int eFrom = moveFrom(*e), eTo = moveTo(*e);
-    if (eFrom == from && eTo == to) {
+    if (eFrom == from && eTo == to && (!kindCounts || isCastlingMove(*e) == isCastlingMove(move))) {
       match = *e;
       found = true;
-    } else if (eTo == to && !pawn && pos.pieceKind[pos.board[eFrom]] == kind) {
+    } else if (eTo == to && eFrom != from && !pawn && pos.pieceKind[pos.board[eFrom]] == kind) {
       disambiguation = fileOf(eFrom) == fileOf(from) ? char('1' + rankOf(from)) : char('a' + fileOf(from));
     }
   }

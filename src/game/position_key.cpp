@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/position.h"
 #include "game/game.h"
 
@@ -31,11 +32,17 @@ void writePositionKey(char* out, size_t size, const int32_t* board, const int32_
   key[n++] = side == BLACK ? 'b' : 'w';
   key[n++] = ' ';
   const int before = n;
-  if (castling[WHITE_SHORT] == CASTLE_ALLOWED) key[n++] = 'K';
-  if (castling[WHITE_LONG] == CASTLE_ALLOWED) key[n++] = 'Q';
-  if (castling[BLACK_SHORT] == CASTLE_ALLOWED) key[n++] = 'k';
-  if (castling[BLACK_LONG] == CASTLE_ALLOWED) key[n++] = 'q';
-  if (n == before) key[n++] = '-';
+  if (chess960Mode()) {
+    char letters[8];
+    writeChess960Castling(letters, board, pieceKind, castling);
+    for (const char* l = letters; *l; ++l) key[n++] = *l;
+  } else {
+    if (castling[WHITE_SHORT] == CASTLE_ALLOWED) key[n++] = 'K';
+    if (castling[WHITE_LONG] == CASTLE_ALLOWED) key[n++] = 'Q';
+    if (castling[BLACK_SHORT] == CASTLE_ALLOWED) key[n++] = 'k';
+    if (castling[BLACK_LONG] == CASTLE_ALLOWED) key[n++] = 'q';
+    if (n == before) key[n++] = '-';
+  }
   key[n++] = ' ';
   if (epSquare != 0) {
     key[n++] = char('a' + fileOf(epSquare));

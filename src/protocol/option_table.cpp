@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/shared_flags.h"
 #include "book/book.h"
 #include "egtb/probe.h"
@@ -224,6 +225,16 @@ const EngineOption options[] = {
      .set =
          [](OptionValue v, const char**) {
            uciAnalyseMode = v.number != 0 ? 1 : 0;
+           return true;
+         }},
+    // Chess960: FEN castling letters read as X-FEN or Shredder-FEN, castling read and written
+    // as the king taking its own rook. Taken by the next position command.
+    {.uciName = "UCI_Chess960",
+     .type = OPTION_CHECK,
+     .number = [] { return castlingNotation.load() == CASTLING_KING_TAKES_ROOK ? 1 : 0; },
+     .set =
+         [](OptionValue v, const char**) {
+           castlingNotation.store(v.number != 0 ? CASTLING_KING_TAKES_ROOK : CASTLING_STANDARD);
            return true;
          }},
     // Whether the resign rule may end a lost game.

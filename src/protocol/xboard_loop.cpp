@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/position.h"
 #include "board/shared_flags.h"
 #include "book/learning.h"
@@ -62,13 +63,22 @@ void tellIfIllegalSetup(const Game& game) {
   fflush(stdout);
 }
 
-// Only normal chess is played: any other variant is refused, the game stays normal chess.
+// Normal chess and Chess960 (fischerandom, played until NEW) are played: any other variant is
+// refused, and the game stays what it was.
 void doVariant(const char* args, const char* received) {
   const char* name = args;
   while (*name == ' ' || *name == '\t') ++name;
   size_t n = strlen(name);
   while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\t')) --n;
-  if (n == strlen("NORMAL") && strncmp(name, "NORMAL", n) == 0) return;
+  if (n == strlen("NORMAL") && strncmp(name, "NORMAL", n) == 0) {
+    castlingNotation.store(CASTLING_STANDARD);
+    return;
+  }
+  if (n == strlen("FISCHERANDOM") && strncmp(name, "FISCHERANDOM", n) == 0) {
+    // The set-up that follows is read as Chess960; castling is sent as O-O and O-O-O.
+    castlingNotation.store(CASTLING_O_O);
+    return;
+  }
   char shown[INPUT_LINE_SIZE];
   printf("Error (unsupported variant): %s\n", printableText(received, shown, sizeof shown));
   fflush(stdout);
@@ -303,6 +313,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
       abandonSearch();
       loop.engineSide = 0;
       loop.forceMode = 0;
+      castlingNotation.store(CASTLING_STANDARD);  // a new game is normal chess until VARIANT
       newGame(game);
       clearNodeRate();                  // a new game is timed by the wall clock until NPS comes again
       timeControl.depthLimit.store(0);  // and searches without SD's depth limit
@@ -338,7 +349,7 @@ bool dispatchLine(Game& game, LoopState& loop, const char* received) {
     case CMD_ACCEPTED: break;
     case CMD_PROTOVER:
       printf(
-          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
+          "feature myname=\"%sa\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal,fischerandom\" sigint=0 "
           "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n",
           loop.engineName);
       announceXboardOptions();

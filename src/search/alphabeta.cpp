@@ -124,7 +124,8 @@ inline bool pawnForks(const SearchBoard& board, int to) {
 
 // A move that neither captures nor promotes (castling included).
 inline bool isQuietMove(const SearchBoard& b, Move m) {
-  return b.board[moveTo(m)] == EMPTY && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
+  // Chess960 castling may land the king on its own rook's square.
+  return (b.board[moveTo(m)] == EMPTY || isCastlingMove(m)) && !isPromotion(m) && moveKind(m) != MOVE_EN_PASSANT;
 }
 
 // One node's values, shared by its steps: what the parent handed down and what the entry

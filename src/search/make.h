@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdlib>
 
+#include "board/castling.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "board/node.h"
@@ -183,6 +184,18 @@ inline void castle(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
   shift<Side>(b, r, rook.slot, rook.corner, rook.dest, notes);
 }
 
+// A Chess960 castling whose king goes to its own rook's square: the king shifts, the rook
+// leaves that square, and the two board entries the shifts overwrote are written again.
+template <int Side, class Notes>
+inline void castleOntoRook(SearchBoard& b, NodeRecord& r, Move move, Notes notes) {
+  const int king = sideConstants[Side].kingSlot, to = moveTo(move);
+  shift<Side>(b, r, king, moveFrom(move), to, notes);
+  castle<Side>(b, r, move, notes);
+  const CastlingRook rook = castlingRook(Side, move);
+  b.board[to] = king;
+  b.board[rook.dest] = rook.slot;
+}
+
 // The pawn of Side in `slot` on `sq` becomes the promotion's piece, valued like
 // the start layout's queen, rook, bishop or knight.
 template <int Side, class Notes>
@@ -225,6 +238,10 @@ inline int playMove(SearchBoard& b, Move move, NodeRecord& r, Notes notes = {}) 
   const int mover = b.board[from];
   int captured = b.board[to];
   if (captured != EMPTY) {
+    if (isCastlingMove(move)) [[unlikely]] {
+      castleOntoRook<Side>(b, r, move, notes);
+      return EMPTY;
+    }
     lift<Other>(b, r, captured, to, notes);
     loseRookRight<Other>(r, captured);
     chargeDeficit<Side>(r);
@@ -256,12 +273,7 @@ inline void takeBackMove(SearchBoard& b, Move move, int captured) {
   switch (moveKind(move)) {
     case MOVE_NORMAL: break;
     case MOVE_CASTLE_SHORT:
-    case MOVE_CASTLE_LONG: {
-      const CastlingRook rook = castlingRook(Side, move);
-      b.board[rook.dest] = EMPTY;
-      putBack(b, rook.slot, rook.corner);
-      break;
-    }
+    case MOVE_CASTLE_LONG: unplaceCastlingMen(b, Side, move); return;  // king and rook may trade squares
     case MOVE_EN_PASSANT:
       if (captured != EMPTY) putBack(b, captured, to - me.pawnDir);
       captured = EMPTY;  // the victim is back; the to-square stays empty
@@ -315,6 +327,7 @@ inline bool moveLeftKingAttacked(const SearchBoard& b, Move move) {
   const Move kind = moveKind(move);
   if (kind == MOVE_CASTLE_SHORT || kind == MOVE_CASTLE_LONG) {
     const int to = moveTo(move);
+    if (!classicCastling(Side)) return boardSquareAttacked(b, to, Other) || castlingWayAttacked(b, Side, move);
     return boardSquareAttacked(b, to, Other) ||
            boardSquareAttacked(b, kind == MOVE_CASTLE_SHORT ? to - 1 : to + 1, Other) ||
            boardSquareAttacked(b, moveFrom(move), Other);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/movegen.h"
 #include "search/exchange.h"
 #include "search/search_thread.h"
@@ -75,7 +76,8 @@ void orderMoves(SearchThread& t, Move* list, Move hashMove, Move entryMove, cons
       const int to = moveTo(m);
       const int victim = b.board[to];
       const int attacker = b.board[moveFrom(m)];
-      if (victim != EMPTY) {
+      // A Chess960 king may castle onto its own rook's square: no capture.
+      if (victim != EMPTY && !isCastlingMove(m)) {
         const int gain = (b.pieceValue[victim] - b.pieceValue[attacker]) / PAWN_VALUE;
         // The selective style sends every capture that loses by exchange to the end.
         const bool losing = gain < 0 && (selective ? staticExchange<Side>(b, m) < 0 : enemyPawnAttacks<Side>(b, to));

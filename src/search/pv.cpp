@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/castling.h"
 #include "board/hashkeys.h"
 #include "board/movegen.h"
 #include "search/ttable.h"
@@ -54,12 +55,13 @@ void clearPV(PVChains& pv) {
 
 namespace {
 
-// True when `move` takes one of the side's own men to a square no man of its own holds: a
-// line left from another root may hold anything else.
+// True when `move` takes one of the side's own men to a square no man of its own holds (or
+// castles, which in Chess960 may land the king on its rook's square): a line left from another
+// root may hold anything else.
 bool movesOwnMan(const Position& pos, int side, Move move) {
   const int piece = pos.board[moveFrom(move)], target = pos.board[moveTo(move)];
   const auto own = [side](int slot) { return slot != EMPTY && (slot < 16) == (side == WHITE); };
-  return own(piece) && !own(target);
+  return own(piece) && (!own(target) || isCastlingMove(move));
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST(BookBuild, PgnRules) {
        {},
        pgnStats(1, 3, 3, 0, 0)},
       {"0-0 is castling, 1-0 is noise", "1. e4 e5 2. Nf3 Nc6 3. Bc4 Nf6 4. 0-0 1-0\n", {}, pgnStats(1, 7, 7, 0, 0)},
+      {"a Chess960 game is never read, the standard game after it is",
+       "[Variant \"Chess960\"]\n[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1\"]\n1. e4 e5 2. Nf3\n"
+       "[Event \"y\"]\n1. d4 d5\n",
+       {},
+       pgnStats(5, 2, 2, 0, 0)},
       {"an illegal move skips the rest of the game",
        "1. e4 e5\n2. e1e3 Nc6\n3. d4\n[Event \"z\"]\n1. d4\n",
        {},

@@ -75,9 +75,11 @@ TEST(FilesOptions, ProtocolModeOptions) {
     EXPECT_EQ(r.out.substr(0, before.size()), before);
     const std::string rest = r.out.substr(before.size());
     EXPECT_TRUE(startsWithBanner(rest)) << r.out;
-    EXPECT_NE(rest.find("feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" "
-                        "sigint=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n"),
-              std::string::npos);
+    EXPECT_NE(
+        rest.find(
+            "feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal,fischerandom\" "
+            "sigint=0 memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1\n"),
+        std::string::npos);
   }
 }
 

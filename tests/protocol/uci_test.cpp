@@ -130,7 +130,7 @@ TEST(Uci, HandshakeOptionsAndReadiness) {
   EXPECT_EQ(s.say({"setoption name Log value false", "setoption name Log value maybe"}),
             Lines{"info string unknown option or value: Log"});
   // Every check option takes true or false in any case and refuses anything else alike.
-  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode"}) {
+  for (const char* check : {"Ponder", "OwnBook", "Log", "UCI_LimitStrength", "UCI_AnalyseMode", "UCI_Chess960"}) {
     const std::string set = std::string("setoption name ") + check + " value ";
     EXPECT_EQ(s.say({set + "TRUE", set + "false"}), Lines{}) << check;
     for (const char* bad : {"0", "1", "maybe", "", "truest"})
@@ -221,6 +221,48 @@ TEST(Uci, MalformedPositionsLeaveTheLastGoodOne) {
   EXPECT_NE(s.key(), afterE4);
   sendLine(s.e, "go depth 2");
   EXPECT_FALSE(s.awaitBestMove().empty());
+}
+
+// UCI_Chess960: FENs with either kind of castling letters, castling read and written as the
+// king taking its own rook, the FEN written back as given; off again, standard chess.
+TEST(Uci, Chess960PositionsAndCastling) {
+  Uci s;
+  EXPECT_EQ(countPrefix(s.handshake, "option name UCI_Chess960 type check default false"), 1);
+  const std::string info = "info string position: ";
+  s.say({"setoption name UCI_Chess960 value true"});
+  s.say({"position startpos"});
+  EXPECT_EQ(s.key(), info + "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
+  struct Case {
+    const char* position;
+    const char* fen;  // as "d" writes it back
+  };
+  const Case cases[] = {
+      // The king on g1 castles with h1 and stays; Black's king and rook trade squares.
+      {"fen 2rk3r/8/8/8/8/8/8/R5KR w HAhc - 0 1 moves g1h1 d8c8", "2kr3r/8/8/8/8/8/8/R4RK1 w - - 2 2"},
+      {"fen 2rk3r/8/8/8/8/8/8/R5KR w KQkq - 0 1 moves g1h1", "2rk3r/8/8/8/8/8/8/R4RK1 b kq - 1 1"},
+      {"startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1",
+       "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b ha - 5 4"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.say({std::string("position ") + c.position}), Lines{}) << c.position;
+    EXPECT_EQ(s.key(), info + c.fen) << c.position;
+  }
+  // The king's two-square step is no castling here; bad castling letters are an illegal set-up.
+  const std::string kept = s.key();
+  for (const char* bad :
+       {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1", "position fen 2rk3r/8/8/8/8/8/8/R5KR w C - 0 1",
+        "position fen 2rk3r/8/8/8/8/8/8/R5KR w HK - 0 1"}) {
+    EXPECT_EQ(countPrefix(s.say({bad}), "info string position refused"), 1) << bad;
+    EXPECT_EQ(s.key(), kept) << bad;
+  }
+  s.say({"position fen 2rk3r/8/8/8/8/8/8/R5KR w HAhc - 0 1"});
+  sendLine(s.e, "go depth 1 searchmoves g1h1");
+  EXPECT_EQ(s.awaitBestMove(), "g1h1");
+  s.say({"setoption name UCI_Chess960 value false", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1"});
+  EXPECT_EQ(s.key(), info + "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4");
+  EXPECT_EQ(countPrefix(s.say({"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1"}),
+                        "info string position refused"),
+            1);
 }
 
 // A go field without its number is ignored and said; the next word keeps its meaning, so the

@@ -18,7 +18,8 @@ TEST(CommandLoop, RepliesAndErrors) {
   Session s;
   EXPECT_EQ(
       s.say({"xboard", "protover 2"}),
-      (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal\" sigint=0 "
+      (Lines{"feature myname=\"Quillon 1.0 a\"  name=1 ping=1 analyze=1 setboard=1 variants=\"normal,fischerandom\" "
+             "sigint=0 "
              "memory=1 smp=1 egt=\"gaviota\" exclude=1 nps=1",
              "feature option=\"Book File -file Quillon.bo2\"", "feature option=\"Book -check 1\"",
              "feature option=\"Draw Value -spin 0 -8000 8000\"", "feature option=\"Tablebase Cache -spin 1 1 64\"",
@@ -37,8 +38,8 @@ TEST(CommandLoop, RepliesAndErrors) {
             Lines{});
   EXPECT_EQ(s.say({"hello"}), Lines{"Error (unknown command): HELLO"});
   EXPECT_EQ(s.say({"undo"}), Lines{"Error (command not legal now): undo"});
-  // Normal chess only.
-  EXPECT_EQ(s.say({"variant normal", "variant  Normal "}), Lines{});
+  // Normal chess and Chess960 only.
+  EXPECT_EQ(s.say({"variant normal", "variant  Normal ", "variant fischerandom", "variant normal"}), Lines{});
   EXPECT_EQ(s.say({"variant giveaway", "variant"}),
             (Lines{"Error (unsupported variant): variant giveaway", "Error (unsupported variant): variant"}));
 }
@@ -54,6 +55,26 @@ TEST(CommandLoop, MovesInForceMode) {
             (Lines{"Illegal move: E2E4", "Illegal move: E1E2", "Illegal move: E8E7"}));
   // A move into check.
   EXPECT_EQ(s.say({"new", "force", "e2e4", "f7f6", "d1h5", "e8f7"}), Lines{"Illegal move: E8F7"});
+}
+
+// variant fischerandom: set-ups are Chess960 until NEW; castling is read as O-O and as the king
+// taking its rook, never as the king's squares alone, and sent as O-O.
+TEST(CommandLoop, Chess960UntilNew) {
+  Session s;
+  s.say({"xboard", "protover 2"});
+  const std::string start = "setboard 2rk3r/8/8/8/8/8/8/R5KR w HAhc - 0 1";
+  EXPECT_EQ(s.say({"new", "variant fischerandom", "force", start}), Lines{});
+  // White's king stays on g1 and its rook goes to f1; Black's king and rook trade squares.
+  EXPECT_EQ(s.say({"O-O", "O-O-O", "h1h2", "f1f8", "d8f8"}), Lines{"Illegal move: H1H2"});
+  EXPECT_EQ(s.say({"undo", "undo", "undo", "undo", "g1h1", "d8c8", "f1f8", "d8f8"}), Lines{});
+  EXPECT_EQ(s.say({"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e1h1", "e8a8"}),
+            Lines{"Illegal move: E1G1"});
+  EXPECT_EQ(s.say({"setboard 2rk3r/8/8/8/8/8/8/R5KR w C - 0 1"}), Lines{"tellusererror Illegal position"});
+  EXPECT_EQ(s.say({start, "exclude all", "include O-O", "sd 1"}), Lines{});
+  EXPECT_EQ(s.sayAndAwaitMove({"go"}, 20000), "O-O");
+  // NEW is standard chess again: the rooks' file letters are no castling field of it.
+  EXPECT_EQ(s.say({"new", "force", start}), Lines{"tellusererror Illegal position"});
+  EXPECT_EQ(s.say({"setboard r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", "e8h8"}), Lines{"Illegal move: E8H8"});
 }
 
 TEST(CommandLoop, RemoveAtPlyOneTakesTheMoveBack) {
