@@ -337,23 +337,29 @@ TEST(Uci, AFullInfoLineClosesEverySearch) {
 // re-search gives the exact score, at least as high, at the same depth.
 TEST(Uci, NullWindowFailHighsAreLowerBounds) {
   Uci s;
-  s.say({"position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8"});
-  sendLine(s.e, "go depth 9");
-  Lines lines;
-  ASSERT_FALSE(s.awaitBestMove(lines).empty());
   // A field's number ("depth", "cp"), read after its name.
   const auto number = [](const std::string& line, const std::string& name) {
     const size_t at = line.find(" " + name + " ");
     return at == std::string::npos ? -99999 : std::stoi(line.substr(at + name.size() + 2));
   };
+  // Whether a root move fails high depends on the evaluation, so a few positions are searched
+  // and at least one of them must show a bound.
   int bounds = 0;
-  for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    if (lines[i].find(" lowerbound ") == std::string::npos) continue;
-    ++bounds;
-    const std::string& exact = lines[i + 1];
-    EXPECT_EQ(exact.find("bound"), std::string::npos) << exact;
-    EXPECT_EQ(number(exact, "depth"), number(lines[i], "depth")) << exact;
-    EXPECT_GE(number(exact, "cp"), number(lines[i], "cp")) << lines[i] << "\n" << exact;
+  for (const char* fen : {"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 8",
+                          "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                          "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+    s.say({std::string("position fen ") + fen});
+    sendLine(s.e, "go depth 9");
+    Lines lines;
+    ASSERT_FALSE(s.awaitBestMove(lines).empty()) << fen;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+      if (lines[i].find(" lowerbound ") == std::string::npos) continue;
+      ++bounds;
+      const std::string& exact = lines[i + 1];
+      EXPECT_EQ(exact.find("bound"), std::string::npos) << exact;
+      EXPECT_EQ(number(exact, "depth"), number(lines[i], "depth")) << exact;
+      EXPECT_GE(number(exact, "cp"), number(lines[i], "cp")) << lines[i] << "\n" << exact;
+    }
   }
   EXPECT_GT(bounds, 0);
 }

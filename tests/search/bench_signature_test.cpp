@@ -25,7 +25,7 @@ constexpr int SIGNATURE_DEPTH = 5;
 constexpr uint64_t CLASSIC_NODES = 1860414;
 constexpr uint64_t SELECTIVE_HANDWRITTEN_NODES = 171449;
 // Changes with the built-in network (nets/).
-constexpr uint64_t SELECTIVE_NETWORK_NODES = 159871;
+constexpr uint64_t SELECTIVE_NETWORK_NODES = 167528;
 
 // The bench's loop: every position searched to the depth with a fresh table, the nodes summed.
 uint64_t benchNodes(int style, int evaluation) {
