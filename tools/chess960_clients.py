@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Chess960 through a real client: python-chess drives the engine over UCI and over xboard.
 
-    PYTHONPATH=../shared/tools/python-chess tools/chess960_clients.py build/quillon [--seed N]
+    python3 tools/chess960_clients.py build/quillon [--seed N]
 
 A self-play game over each protocol from a random Chess960 start (python-chess plays both
 sides through one engine process and checks every move by its own rules), then a MultiPV 3
 analysis of a Chess960 position over UCI. Exits 1 on any fault.
+
+python-chess is imported as any script imports it: Debian's python3-chess, pip install chess, or
+a copy on PYTHONPATH.
 """
 import argparse
 import random

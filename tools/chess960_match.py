@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Plays Chess960 games over UCI between the engine and an opponent, every move checked.
 
-    PYTHONPATH=../shared/tools/python-chess tools/chess960_match.py build/quillon \\
+    python3 tools/chess960_match.py build/quillon \\
         [--opponent /usr/games/glaurung] [--pairs 20] [--time 10] [--increment 0.1] [--seed 960]
 
 Each of `pairs` random start positions (drawn with the seed) is played twice, colours
 reversed, on a clock of `time` seconds and `increment` a move. Both engines get UCI_Chess960
 (python-chess sets it for a Chess960 board) and one thread. python-chess keeps the game: a move that is not legal by its rules, a crash,
 or a loss on time ends the game and is counted. The last line sums the match up.
+
+python-chess is imported as any script imports it: Debian's python3-chess, pip install chess, or
+a copy on PYTHONPATH.
 """
 import argparse
 import random

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Compares quillon-perft --chess960 with Stockfish (UCI_Chess960) on Chess960 positions.
 
-    PYTHONPATH=../shared/tools/python-chess tools/chess960_perft.py build/quillon-perft \\
+    python3 tools/chess960_perft.py build/quillon-perft \\
         [--starts all|STEP] [--start-depth 4] [--random 40] [--random-depth 4] [--known-depth 5] [--search-check]
 
 Three sets: the numbered start positions (all 960, or every STEP-th number from 0), positions
 after random plies from random starts in which a castling right still stands (python-chess
 makes the plies and writes the Shredder-FEN), and the well-known Chess960 perft positions.
 Prints one line per position that differs and a summary; exits 1 on any difference.
+
+python-chess is imported as any script imports it: Debian's python3-chess, pip install chess, or
+a copy on PYTHONPATH.
 """
 import argparse
 import random
