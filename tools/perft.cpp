@@ -23,24 +23,6 @@
 
 namespace {
 
-// Leaves below a position whose side to move has `list` as its moves.
-uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
-  uint64_t total = 0;
-  if (depth == 1) {
-    for (const Move* e = list; *e; ++e)
-      if (!isIllegalEntry(*e)) ++total;
-    return total;
-  }
-  Move replies[MOVE_LIST_SIZE];
-  for (const Move* e = list; *e; ++e) {
-    if (isIllegalEntry(*e)) continue;
-    Position next = pos;
-    makeSideMove(side, replies, moveCode(*e), &next);
-    total += perft(next, replies, 1 - side, depth - 1);
-  }
-  return total;
-}
-
 int usage(const char* message) {
   fprintf(stderr, "quillon-perft: %s\nusage: quillon-perft [--search | --search-check] [--chess960] DEPTH [FEN]\n",
           message);

@@ -188,3 +188,21 @@ uint32_t makeMove(Move* list, Move move, Position* pos) {
 
 template uint32_t makeMove<WHITE>(Move*, Move, Position*);
 template uint32_t makeMove<BLACK>(Move*, Move, Position*);
+
+// Leaves below a position whose side to move has `list` as its moves.
+uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
+  uint64_t total = 0;
+  if (depth == 1) {
+    for (const Move* e = list; *e; ++e)
+      if (!isIllegalEntry(*e)) ++total;
+    return total;
+  }
+  Move replies[MOVE_LIST_SIZE];
+  for (const Move* e = list; *e; ++e) {
+    if (isIllegalEntry(*e)) continue;
+    Position next = pos;
+    makeSideMove(side, replies, moveCode(*e), &next);
+    total += perft(next, replies, 1 - side, depth - 1);
+  }
+  return total;
+}

@@ -27,3 +27,7 @@ bool insufficientMaterial(const Position& pos);
 
 // Puts the 32 slots on their start squares with start kinds and values, all castling allowed.
 void setStartPieces(Position& pos);
+
+// Leaves `depth` plies below a position whose side to move has `list` as its moves (the game
+// generator's perft).
+uint64_t perft(const Position& pos, const Move* list, int side, int depth);

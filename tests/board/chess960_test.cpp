@@ -15,22 +15,6 @@
 
 namespace {
 
-uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
-  uint64_t total = 0;
-  Move replies[MOVE_LIST_SIZE];
-  for (const Move* e = list; *e; ++e) {
-    if (isIllegalEntry(*e)) continue;
-    if (depth == 1) {
-      ++total;
-      continue;
-    }
-    Position next = pos;
-    makeSideMove(side, replies, moveCode(*e), &next);
-    total += perft(next, replies, 1 - side, depth - 1);
-  }
-  return total;
-}
-
 // Chess960 set-ups with castling written as the king taking its rook; standard chess after.
 class Chess960 : public ::testing::Test {
  protected:

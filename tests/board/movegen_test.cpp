@@ -34,22 +34,6 @@ const Move* findEntry(const Move* list, const char* text) {
   return nullptr;
 }
 
-uint64_t perft(const Position& pos, const Move* list, int side, int depth) {
-  uint64_t total = 0;
-  Move replies[MOVE_LIST_SIZE];
-  for (const Move* e = list; *e; ++e) {
-    if (isIllegalEntry(*e)) continue;
-    if (depth == 1) {
-      ++total;
-      continue;
-    }
-    Position next = pos;
-    makeSideMove(side, replies, moveCode(*e), &next);
-    total += perft(next, replies, 1 - side, depth - 1);
-  }
-  return total;
-}
-
 }  // namespace
 
 TEST(MoveGen, StartListInGeneratorOrder) {
